@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "world/vec3.h"
@@ -16,11 +18,23 @@ inline constexpr unsigned char kFillTopHalfIntegral = 244;  // enemy front and b
 inline constexpr unsigned char kFillDivisionSign = 246;     // enemy top and bottom
 inline constexpr unsigned char kFillDegreeSign = 248;       // enemy flanks
 
+// What a face is part of, for colouring the cells it fills; it never changes their characters.
+enum class FaceKind : std::uint8_t {
+    BlockSideX,      // block sides facing along x
+    BlockSideZ,      // block sides facing along z
+    BlockTopBottom,  // tops and bottoms of blocks
+    ExitDoor,
+    ExitWindow,
+    Enemy,
+};
+inline constexpr std::size_t kFaceKindCount = 6;
+
 // A flat four-cornered face: consecutive corners (and the last with the first) are its edges,
 // and every frame cell it covers shows `fill`.
 struct Face {
     std::array<Vec3, 4> corners;
     unsigned char fill = 0;
+    FaceKind kind = FaceKind::BlockSideX;
 
     friend bool operator==(const Face&, const Face&) = default;
 };
