@@ -14,6 +14,10 @@ namespace brickstorm::platform {
 struct UserFolders {
     std::string settings;  // what the player sets: the configuration file
     std::string state;     // what the game remembers: progress, the editor's recovery copies
+    // Where a running program leaves what lives only while it runs (a match server's socket): the
+    // session's own private folder, so it is empty when the environment names none; there is no
+    // shared fallback, since a socket in a folder others can write to could be taken over.
+    std::string runtime;
 
     friend bool operator==(const UserFolders&, const UserFolders&) = default;
 };

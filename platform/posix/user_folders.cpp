@@ -29,11 +29,16 @@ std::string programFolder(const EnvironmentLookup& lookup, const char* variable,
     return {};
 }
 
+std::string runtimeFolder(const EnvironmentLookup& lookup) {
+    const auto base = absoluteFolder(lookup, "XDG_RUNTIME_DIR");
+    return base ? *base + kProgramFolder : std::string();
+}
+
 }  // namespace
 
 UserFolders userFoldersFrom(const EnvironmentLookup& lookup) {
     return {programFolder(lookup, "XDG_CONFIG_HOME", "/.config"),
-            programFolder(lookup, "XDG_STATE_HOME", "/.local/state")};
+            programFolder(lookup, "XDG_STATE_HOME", "/.local/state"), runtimeFolder(lookup)};
 }
 
 UserFolders userFolders() {

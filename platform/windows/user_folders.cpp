@@ -21,7 +21,7 @@ std::string programFolder(const EnvironmentLookup& lookup, const char* variable)
 }  // namespace
 
 UserFolders userFoldersFrom(const EnvironmentLookup& lookup) {
-    return {programFolder(lookup, "APPDATA"), programFolder(lookup, "LOCALAPPDATA")};
+    return {programFolder(lookup, "APPDATA"), programFolder(lookup, "LOCALAPPDATA"), {}};
 }
 
 UserFolders userFolders() {
