@@ -1,0 +1,151 @@
+#include "platform/arena_socket.h"
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "world/display_text.h"
+
+namespace brickstorm::platform {
+
+namespace {
+
+// The longest path a socket address holds, its terminating zero aside.
+constexpr std::size_t kMostSocketPath = sizeof(sockaddr_un::sun_path) - 1;
+
+std::string shown(const std::string& path) { return escapedForDisplay(path); }
+
+ArenaSocket failure(std::string what) { return ArenaSocket{-1, std::move(what)}; }
+
+ArenaSocket failure(const std::string& what, const std::string& path, int error) {
+    return failure(what + " " + shown(path) + ": " + std::strerror(error));
+}
+
+bool fillAddress(const std::string& path, sockaddr_un& address) {
+    if (path.empty() || path.size() > kMostSocketPath || path.find('\0') != std::string::npos) {
+        return false;
+    }
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.data(), path.size());
+    return true;
+}
+
+int newSocket() { return ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0); }
+
+// Whether a server accepts at `address`: a blocking connect to a Unix socket answers at once,
+// with ECONNREFUSED when no one listens.
+bool someoneListens(const sockaddr_un& address) {
+    const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (probe < 0) {
+        return false;
+    }
+    int result = 0;
+    do {
+        result = ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    } while (result != 0 && errno == EINTR);
+    const bool listening = result == 0 || errno == EAGAIN;  // EAGAIN: its backlog is full
+    ::close(probe);
+    return listening;
+}
+
+}  // namespace
+
+bool arenaSocketsAvailable() { return true; }
+
+ArenaSocket listenArenaSocket(const std::string& path) {
+    sockaddr_un address{};
+    if (!fillAddress(path, address)) {
+        return failure("cannot listen at " + shown(path) + ": a socket path is 1 to " +
+                       std::to_string(kMostSocketPath) + " bytes");
+    }
+    struct stat there {};
+    if (::lstat(path.c_str(), &there) == 0) {
+        if (!S_ISSOCK(there.st_mode)) {
+            return failure("cannot listen at " + shown(path) + ": something that is not a socket is there");
+        }
+        if (someoneListens(address)) {
+            return failure("a server is already running at " + shown(path));
+        }
+        // A socket file no one accepts on is what a server that has gone leaves behind.
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+            return failure("cannot replace the old socket", path, errno);
+        }
+    }
+    const int fd = newSocket();
+    if (fd < 0) {
+        return failure("cannot make a socket for", path, errno);
+    }
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return failure("cannot listen at", path, error);
+    }
+    if (::listen(fd, SOMAXCONN) != 0) {
+        const int error = errno;
+        ::close(fd);
+        ::unlink(path.c_str());
+        return failure("cannot listen at", path, error);
+    }
+    return ArenaSocket{fd, {}};
+}
+
+ArenaSocket acceptArenaConnection(int listener) {
+    int fd = -1;
+    do {
+        fd = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0) {
+        return ArenaSocket{fd, {}};
+    }
+    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == ECONNABORTED) {
+        return ArenaSocket{};
+    }
+    return failure(std::string("cannot take a connection: ") + std::strerror(errno));
+}
+
+ArenaSocket connectArenaSocket(const std::string& path) {
+    sockaddr_un address{};
+    if (!fillAddress(path, address)) {
+        return failure("cannot connect to " + shown(path) + ": a socket path is 1 to " +
+                       std::to_string(kMostSocketPath) + " bytes");
+    }
+    // Connected blocking, which for a Unix socket answers at once, then made non-blocking.
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return failure("cannot make a socket for", path, errno);
+    }
+    int result = 0;
+    do {
+        result = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        const int error = errno;
+        ::close(fd);
+        if (error == ECONNREFUSED || error == ENOENT) {
+            return failure("no server is running at " + shown(path));
+        }
+        return failure("cannot connect to", path, error);
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return failure("cannot connect to", path, error);
+    }
+    return ArenaSocket{fd, {}};
+}
+
+void removeArenaSocket(const std::string& path) {
+    struct stat there {};
+    if (::lstat(path.c_str(), &there) == 0 && S_ISSOCK(there.st_mode)) {
+        ::unlink(path.c_str());
+    }
+}
+
+}  // namespace brickstorm::platform
