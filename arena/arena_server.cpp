@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/game_state.h"
+#include "core/state_hash.h"
 #include "world/display_text.h"
 
 namespace brickstorm {
@@ -140,6 +141,7 @@ void ArenaServer::join(Connection& connection, const JoinMessage& message) {
     connection.name = message.name;
     players_[player] = connection.id;
     addArenaPlayer(match_, player);
+    record({ArenaRecordEntry::Kind::Join, match_.tick, player, 0, 0, connection.name});
     queue(connection,
           WelcomeMessage{kArenaProtocolVersion, player, settings_.mode == ArenaMode::Versus, connection.hue});
     log("joined " + escapedForDisplay(connection.name));
@@ -170,6 +172,7 @@ void ArenaServer::drop(Connection& connection, const std::string& why, std::opti
     const std::int32_t player = *connection.player;
     log("left " + escapedForDisplay(connection.name) + " (" + why + ")");
     removeArenaPlayer(match_, player);
+    record({ArenaRecordEntry::Kind::Leave, match_.tick, player, 0, 0, {}});
     players_.erase(player);
     std::erase_if(keys_, [player](const ArenaKey& key) { return key.player == player; });
     connection.player.reset();
@@ -219,7 +222,13 @@ void ArenaServer::tick() {
         return;  // only the goodbyes' time runs on
     }
     const std::vector<ArenaKey> keys = std::exchange(keys_, {});
+    for (const ArenaKey& key : keys) {
+        record({ArenaRecordEntry::Kind::Key, match_.tick, key.player, key.code, 0, {}});
+    }
     logEvents(arenaTick(match_, keys));
+    if (recording_ && match_.tick % kArenaStateTicks == 0) {
+        record({ArenaRecordEntry::Kind::State, match_.tick, 0, 0, arenaStateHash(match_), {}});
+    }
     sendFrames();
     for (auto& [id, connection] : connections_) {
         connection.keysThisTick = 0;
@@ -317,6 +326,7 @@ void ArenaServer::end(std::string_view reason) {
         }
     }
     ended_ = true;
+    record({ArenaRecordEntry::Kind::End, match_.tick, 0, 0, 0, {}});
 }
 
 std::string_view ArenaServer::pending(ConnectionId id) const {
@@ -377,5 +387,13 @@ std::vector<ConnectionId> ArenaServer::takeClosed() {
 }
 
 std::vector<std::string> ArenaServer::takeEventLines() { return std::exchange(events_, {}); }
+
+void ArenaServer::record(ArenaRecordEntry entry) {
+    if (recording_) {
+        record_.push_back(std::move(entry));
+    }
+}
+
+std::vector<ArenaRecordEntry> ArenaServer::takeRecordEntries() { return std::exchange(record_, {}); }
 
 }  // namespace brickstorm

@@ -12,6 +12,7 @@
 #include "arena/protocol.h"
 #include "arena/protocol_reader.h"
 #include "core/arena_game.h"
+#include "core/arena_record.h"
 
 // The server of a match as an object without sockets: the platform hands it each connection's
 // bytes and the tick, and writes out what it queues for each connection. It never waits on a
@@ -61,6 +62,12 @@ public:
     std::vector<ConnectionId> takeClosed();
     // The log's lines (without line ends) since the last call.
     std::vector<std::string> takeEventLines();
+    // From now on, keeps what a recording of the match is made of: every join, leave and key
+    // the rules take, in their order, a state after every kArenaStateTicks ticks, and the end.
+    // Off until asked for, since nothing else would take them.
+    void recordMatch() { recording_ = true; }
+    // What was kept for the recording since the last call.
+    std::vector<ArenaRecordEntry> takeRecordEntries();
 
     const ArenaState& match() const { return match_; }
     std::size_t connectionCount() const { return connections_.size(); }
@@ -100,6 +107,7 @@ private:
     std::string nameOf(std::int32_t player) const;
     std::int32_t freeHue() const;
     void log(std::string line) { events_.push_back(std::move(line)); }
+    void record(ArenaRecordEntry entry);
 
     ArenaServerSettings settings_;
     ArenaState match_;
@@ -111,6 +119,8 @@ private:
     ConnectionId nextConnection_ = 1;
     std::int32_t nextPlayer_ = 1;
     bool ended_ = false;
+    bool recording_ = false;
+    std::vector<ArenaRecordEntry> record_;  // kept for the recording since the last take
 };
 
 }  // namespace brickstorm

@@ -59,6 +59,14 @@ void addEntity(StateHasher& hasher, const Entity& entity) {
     hasher.add(std::int64_t{entity.fallCount});
 }
 
+void addShot(StateHasher& hasher, const PlayerEntity& player) {
+    hasher.add(std::int64_t{player.shotTicks});
+    hasher.add(std::int64_t{player.shotMinX});
+    hasher.add(std::int64_t{player.shotMinZ});
+    hasher.add(std::int64_t{player.shotMaxX});
+    hasher.add(std::int64_t{player.shotMaxZ});
+}
+
 }  // namespace
 
 std::uint64_t stateHash(const GameState& state) {
@@ -70,11 +78,31 @@ std::uint64_t stateHash(const GameState& state) {
     hasher.add(std::int64_t{state.render.shownLevel});
     hasher.add(state.render.deathMessage);
     addEntity(hasher, state.player);
-    hasher.add(std::int64_t{state.player.shotTicks});
-    hasher.add(std::int64_t{state.player.shotMinX});
-    hasher.add(std::int64_t{state.player.shotMinZ});
-    hasher.add(std::int64_t{state.player.shotMaxX});
-    hasher.add(std::int64_t{state.player.shotMaxZ});
+    addShot(hasher, state.player);
+    hasher.add(static_cast<std::uint64_t>(state.enemies.size()));
+    for (const EnemyEntity& enemy : state.enemies) {
+        addEntity(hasher, enemy);
+    }
+    return hasher.value();
+}
+
+std::uint64_t arenaStateHash(const ArenaState& state) {
+    StateHasher hasher;
+    hasher.add(std::int64_t{static_cast<std::uint8_t>(state.mode)});
+    hasher.add(std::int64_t{state.firstLevel});
+    hasher.add(std::int64_t{state.levelNumber});
+    hasher.add(state.tick);
+    hasher.add(static_cast<std::uint64_t>(state.players.size()));
+    for (const ArenaPlayer& player : state.players) {
+        hasher.add(std::int64_t{player.id});
+        hasher.add(player.screen);
+        hasher.add(player.screenShownAt);
+        hasher.add(player.deathMessage);
+        hasher.add(std::int64_t{player.kills});
+        hasher.add(std::int64_t{player.wins});
+        addEntity(hasher, player.entity);
+        addShot(hasher, player.entity);
+    }
     hasher.add(static_cast<std::uint64_t>(state.enemies.size()));
     for (const EnemyEntity& enemy : state.enemies) {
         addEntity(hasher, enemy);

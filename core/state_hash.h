@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/arena_game.h"
 #include "core/game_state.h"
 
 namespace brickstorm {
@@ -12,5 +13,9 @@ namespace brickstorm {
 // (whether a screen is drawn yet, the frame) and what follows from the rest (the level's cells
 // and faces, the published scene) is left out.
 std::uint64_t stateHash(const GameState& state);
+
+// The same for a match: its mode, level number and tick, every player in the order they joined
+// with their screen, scores and entity, and every enemy.
+std::uint64_t arenaStateHash(const ArenaState& state);
 
 }  // namespace brickstorm

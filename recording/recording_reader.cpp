@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/key_codes.h"
+#include "recording/recording_words.h"
 #include "world/display_text.h"
 
 namespace brickstorm {
@@ -14,61 +15,10 @@ namespace brickstorm {
 namespace {
 
 constexpr std::string_view kMagic = "brickstorm-recording";
-// A damaged line is shown up to this many bytes: enough to recognise it, never a flood.
-constexpr std::size_t kShownLineBytes = 60;
 constexpr int kMostCode = 255;
 constexpr std::int32_t kMostLevel = 999;
-constexpr std::size_t kHashDigits = 16;
-
-std::vector<std::string_view> splitWords(std::string_view line) {
-    std::vector<std::string_view> words;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t space = line.find(' ', start);
-        words.push_back(
-            line.substr(start, space == std::string_view::npos ? std::string_view::npos : space - start));
-        if (space == std::string_view::npos) {
-            return words;
-        }
-        start = space + 1;
-    }
-}
-
-// A whole number of decimal digits only (no sign, no blank) from 0 to `most`.
-std::optional<std::int64_t> readNumber(std::string_view text, std::int64_t most) {
-    std::int64_t value = 0;
-    const char* end = text.data() + text.size();
-    if (text.empty() || text.front() < '0' || text.front() > '9') {
-        return std::nullopt;
-    }
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc{} || stop != end || value > most) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-std::optional<std::uint64_t> readHash(std::string_view text) {
-    std::uint64_t value = 0;
-    const char* end = text.data() + text.size();
-    if (text.size() != kHashDigits) {
-        return std::nullopt;
-    }
-    const auto [stop, error] = std::from_chars(text.data(), end, value, 16);
-    if (error != std::errc{} || stop != end) {
-        return std::nullopt;
-    }
-    return value;
-}
 
 bool isPrefix(std::int64_t code) { return code == kFunctionKeyPrefix || code == kNavigationKeyPrefix; }
-
-std::string shownLine(std::string_view line) {
-    if (line.size() <= kShownLineBytes) {
-        return quotedForDisplay(line);
-    }
-    return quotedForDisplay(line.substr(0, kShownLineBytes)) + "...";
-}
 
 }  // namespace
 
@@ -173,23 +123,11 @@ bool RecordingLines::takeLevel(std::string_view line) {
     if (!line.starts_with(prefix)) {
         return damaged(line, expected);
     }
-    std::string_view rest = line.substr(prefix.size());
-    const std::size_t hashSpace = rest.rfind(' ');
-    if (hashSpace == std::string_view::npos || hashSpace == 0) {
+    auto level = readLevelWords(line.substr(prefix.size()), kMaxRecordingBytes << 10);
+    if (!level) {
         return damaged(line, expected);
     }
-    const std::size_t sizeSpace = rest.rfind(' ', hashSpace - 1);
-    if (sizeSpace == std::string_view::npos || sizeSpace == 0) {
-        return damaged(line, expected);
-    }
-    const auto name = unescapedFromDisplay(rest.substr(0, sizeSpace));
-    const auto size =
-        readNumber(rest.substr(sizeSpace + 1, hashSpace - sizeSpace - 1), kMaxRecordingBytes << 10);
-    const auto hash = readHash(rest.substr(hashSpace + 1));
-    if (!name || !size || !hash) {
-        return damaged(line, expected);
-    }
-    recording_.header.levels.push_back({*name, *size, *hash});
+    recording_.header.levels.push_back(std::move(*level));
     expect_ = Expect::MoreLevels;
     return true;
 }
