@@ -64,6 +64,12 @@ std::optional<std::string> conflictOf(const OptionsReading& reading) {
     if (options.replayAnyVersion && !options.replayFile) {
         return "--replay-any-version goes with --replay";
     }
+    if (options.replayAs && !options.replayFile) {
+        return "--as goes with --replay";
+    }
+    if (options.replayAs && checkOnly) {
+        return "--as watches a match in the terminal, and --check watches none";
+    }
     return std::nullopt;
 }
 

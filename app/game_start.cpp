@@ -6,6 +6,7 @@
 #include "app/exit_status.h"
 #include "app/installed_pack.h"
 #include "app/level_folders.h"
+#include "app/match_recording.h"
 #include "app/recording_files.h"
 #include "platform/terminal.h"
 #include "recording/replay_check.h"
@@ -58,6 +59,22 @@ void readProgress(const Options& options, const std::string& stateFolder, GameSt
     }
 }
 
+// A match's recording, kept beside a run's header made of its own, so that its level files are
+// found and checked as a run's are.
+std::optional<int> readMatch(const std::string& path, GameStart& start) {
+    MatchFileResult read = readMatchRecordingFile(path);
+    if (!read.recording) {
+        print(stderr, read.problem);
+        return kExitRecordingError;
+    }
+    const MatchHeader& header = read.recording->header;
+    Recording run;
+    run.header = {kRecordingVersion, header.program, header.levels, header.firstLevel};
+    start.recording = std::move(run);
+    start.match = std::move(read.recording);
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::vector<std::string_view> argumentsOf(int argc, char** argv) {
@@ -86,13 +103,22 @@ std::variant<GameStart, int> readGameStart(const CommandLine& line, const platfo
 
     // A recording to replay is read whole and checked before anything else, and names the level
     // files its run was played with.
-    if (options.replayFile) {
+    if (options.replayFile && isMatchRecordingFile(*options.replayFile)) {
+        if (auto status = readMatch(*options.replayFile, start)) {
+            return *status;
+        }
+    } else if (options.replayFile) {
         RecordingFileResult read = readRecordingFile(*options.replayFile);
         if (!read.recording) {
             print(stderr, read.problem);
             return kExitRecordingError;
         }
         start.recording = std::move(read.recording);
+    }
+    if (options.replayAs && !start.match) {
+        print(stderr, usageErrorLine("--as follows a player of a match, and " +
+                                     quotedForDisplay(*options.replayFile) + " is the recording of a run"));
+        return kExitUsageError;
     }
 
     const LevelFileList fileList = namedLevelFiles(options);
@@ -110,8 +136,9 @@ std::variant<GameStart, int> readGameStart(const CommandLine& line, const platfo
     const bool play = line.action != Action::Check;
     start.levels = readLevelFiles(start.files, play);
     if (start.recording) {
-        const std::vector<std::string> problems = replayProblems(
-            *options.replayFile, *start.recording, start.files, start.levels, options.replayAnyVersion);
+        const std::vector<std::string> problems =
+            replayProblems(*options.replayFile, *start.recording, start.files, start.levels,
+                           options.replayAnyVersion, start.match ? kMatchFirstLevelLine : kRunFirstLevelLine);
         for (const std::string& problem : problems) {
             print(stderr, problem);
         }

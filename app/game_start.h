@@ -15,6 +15,7 @@
 #include "core/game_state.h"
 #include "platform/appending_file.h"
 #include "platform/user_folders.h"
+#include "recording/match_recording.h"
 #include "recording/recording.h"
 
 // Everything the program reads and checks before the terminal is touched: the command line's
@@ -33,7 +34,8 @@ std::optional<int> answerAtOnce(const CommandLine& line, const platform::UserFol
 
 // What a game, a replay or its check starts from.
 struct GameStart {
-    std::optional<Recording> recording;      // the run to replay
+    std::optional<Recording> recording;      // the run to replay; for a match, its header alone
+    std::optional<MatchRecording> match;     // the match to replay
     std::vector<std::string> files;          // the level files played, in order (none: the built-in levels)
     LevelFilesReport levels;                 // what reading them found: their levels and identities
     std::optional<ProgressKeeper> progress;  // where the progress is kept, unless replaying or --no-state

@@ -13,6 +13,7 @@
 #include "app/exit_status.h"
 #include "app/game_start.h"
 #include "app/live_game.h"
+#include "app/match_replay.h"
 #include "app/progress_keeping.h"
 #include "app/recording_files.h"
 #include "app/terminal_play.h"
@@ -43,6 +44,9 @@ int main(int argc, char** argv) {
         return *status;
     }
     app::GameStart& start = *std::get_if<app::GameStart>(&read);
+    if (start.match) {
+        return app::replayMatch(commandLine, start);
+    }
     // What the running game below works with.
     const bool replaying = start.recording.has_value();
     const std::optional<Recording>& recording = start.recording;

@@ -243,6 +243,15 @@ std::vector<OptionRow> makeTable() {
              reading.options.speed = *speed;
              return std::nullopt;
          }},
+        {.name = "--as",
+         .value = OptionValue::Required,
+         .valueName = "NAME",
+         .help = "with --replay of a match's recording: watch it through the\n"
+                 "eyes of the player named NAME",
+         .apply = [](OptionsReading& reading, std::string_view value) -> Refusal {
+             reading.options.replayAs = std::string(value);
+             return std::nullopt;
+         }},
         {.name = "--replay-any-version",
          .help = "replay a recording made by another version of the game",
          .apply = [](OptionsReading& reading, std::string_view) -> Refusal {

@@ -16,9 +16,8 @@ namespace brickstorm::app {
 
 namespace {
 
-// The header's lines: the format, the program, then one for each level file.
+// The header's lines: the format, the program, then (a match's mode and) one for each level file.
 constexpr std::int64_t kProgramLine = 2;
-constexpr std::int64_t kFirstLevelLine = 3;
 
 std::string recordingProblemLine(const std::string& recordingName, std::optional<std::int64_t> line,
                                  const std::string& what) {
@@ -98,7 +97,7 @@ std::vector<std::string> replayLevelFiles(const Recording& recording, const std:
 
 std::vector<std::string> replayProblems(const std::string& recordingName, const Recording& recording,
                                         const std::vector<std::string>& files, const LevelFilesReport& levels,
-                                        bool anyVersion) {
+                                        bool anyVersion, std::int64_t firstLevelLine) {
     std::vector<std::string> problems;
     const RecordingHeader& header = recording.header;
     if (header.program != programVersion() && !anyVersion) {
@@ -110,13 +109,13 @@ std::vector<std::string> replayProblems(const std::string& recordingName, const 
     const std::vector<RecordedLevel>& recorded = header.levels;
     if (files.size() != recorded.size()) {
         const std::string made = recorded.empty() ? "the built-in levels" : filesText(recorded.size());
-        problems.push_back(recordingProblemLine(recordingName, kFirstLevelLine,
+        problems.push_back(recordingProblemLine(recordingName, firstLevelLine,
                                                 "recorded with " + made + ", and " + filesText(files.size()) +
                                                     (files.size() == 1 ? " is" : " are") + " given"));
         return problems;
     }
     for (std::size_t i = 0; i < files.size(); ++i) {
-        const auto line = kFirstLevelLine + static_cast<std::int64_t>(i);
+        const auto line = firstLevelLine + static_cast<std::int64_t>(i);
         const std::string name = quotedForDisplay(files[i]);
         if (levels.lines[i].missing) {
             problems.push_back(

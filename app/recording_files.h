@@ -38,9 +38,13 @@ std::vector<std::string> replayLevelFiles(const Recording& recording, const std:
 // number of files, a file missing, broken or changed since the run was recorded (its level as
 // played, or for a recording of the first format its bytes). Each message is
 // a line, with its line break.
+// `firstLevelLine` is the line of the recording's first level file: a match's has its mode
+// before it.
+inline constexpr std::int64_t kRunFirstLevelLine = 3;
+inline constexpr std::int64_t kMatchFirstLevelLine = 4;
 std::vector<std::string> replayProblems(const std::string& recordingName, const Recording& recording,
                                         const std::vector<std::string>& files, const LevelFilesReport& levels,
-                                        bool anyVersion);
+                                        bool anyVersion, std::int64_t firstLevelLine = kRunFirstLevelLine);
 
 // Makes the file at `path` a recording with just `header` in it, replacing any file there at
 // once and whole; the problem line if that fails. Only a regular file (or a missing one, links

@@ -13,6 +13,7 @@
 #include "app/exit_status.h"
 #include "app/game_runner.h"
 #include "app/later_notices.h"
+#include "app/match_replay.h"
 #include "app/recording_files.h"
 #include "app/terminal_replay.h"
 #include "app/window_layout.h"
@@ -153,6 +154,41 @@ void replayInTerminal(const Recording& recording, const std::string& name, const
         // Keys from a file or a pipe that has ended: nobody can press the key that ends the
         // replay, so its end does.
         replay.waitUntilOver();
+    }
+    runner.stop(true);
+    platform::endTerminalSession();
+    endAfterRun(end, kExitSuccess);
+}
+
+void watchMatchInTerminal(const MatchRecording& recording, ArenaState& match, const std::string& name,
+                          const Options& options) {
+    GameState view;
+    std::mutex stateLock;
+    const auto console = takeTerminal(options);
+    MatchWatch watch(
+        recording, match, *options.replayAs, view, stateLock,
+        [&](std::int64_t tick) {
+            platform::endTerminalSession();
+            platform::writeToErrorOutput(outOfStepLine(name, tick));
+            std::_Exit(kExitReplayOutOfStep);
+        },
+        options.speed);
+    CaptionedConsole captioned(
+        *console, [&] { return watch.caption(); }, [] { return windowLinesNow(); });
+    const auto scaled = [&options](std::chrono::nanoseconds period) {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(period / options.speed);
+    };
+    GameRunner runner({.state = view,
+                       .stateLock = stateLock,
+                       .console = captioned,
+                       .layout = layoutFor(options),
+                       .controls = settings::controlNames(options.keys),
+                       .tick = [&] { watch.pass(); },
+                       .tickPeriod = scaled(kTickPeriod),
+                       .framePeriod = scaled(kFramePeriod)});
+    const KeysEnd end = GameRunner::playKeys([&](int code) { return watch.typed(code); });
+    if (end.inputEnded && !end.terminalClosed) {
+        watch.waitUntilOver();
     }
     runner.stop(true);
     platform::endTerminalSession();

@@ -8,6 +8,7 @@
 #include "app/live_game.h"
 #include "app/progress_keeping.h"
 #include "core/game_state.h"
+#include "recording/match_recording.h"
 #include "recording/recording.h"
 
 // The program's runs on the terminal, from taking it to the program's end: the game, and a
@@ -40,5 +41,10 @@ struct GamePlay {
 // the recording. `name` is the recording's file, for messages.
 [[noreturn]] void replayInTerminal(const Recording& recording, const std::string& name, const Options& options,
                                    GameState& game, std::mutex& stateLock);
+
+// Plays the match of `recording` back through the eyes of the player options.replayAs names, on
+// `match` started as the recorded one, and ends the program as replayInTerminal does.
+[[noreturn]] void watchMatchInTerminal(const MatchRecording& recording, ArenaState& match,
+                                       const std::string& name, const Options& options);
 
 }  // namespace brickstorm::app

@@ -24,7 +24,7 @@ namespace {
 const std::map<std::string_view, std::string_view> kGoodValues = {
     {"--cell-aspect", "1.5"}, {"--color", "auto"},     {"--color-depth", "256"}, {"--edit", "a.lvl"},
     {"--size", "4x4x4"},      {"--level", "2"},        {"--config", "a.conf"},   {"--keys", "azerty"},
-    {"--record", "run.rec"},  {"--replay", "run.rec"}, {"--speed", "2"},
+    {"--record", "run.rec"},  {"--replay", "run.rec"}, {"--speed", "2"},         {"--as", "ann"},
 };
 
 std::string_view goodValue(const OptionRow& row) {
@@ -110,7 +110,7 @@ TEST(OptionTable, TheCommandLineTakesEveryRow) {
         }
         if (row.name == "--size") {
             arguments.insert(arguments.end(), {"--edit", "a.lvl"});
-        } else if (row.name == "--speed" || row.name == "--replay-any-version") {
+        } else if (row.name == "--speed" || row.name == "--replay-any-version" || row.name == "--as") {
             arguments.insert(arguments.end(), {"--replay", "run.rec"});
         } else if (row.name == "--check" || row.name == "--pack") {
             arguments.emplace_back("--pack");
