@@ -1,5 +1,7 @@
 // The built program with recordings of a match: checked without a terminal, and refused with a
 // clear word when they cannot be watched.
+#include <sys/wait.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -13,6 +15,7 @@
 #include "core/state_hash.h"
 #include "recording/match_replay.h"
 #include "support/program_run.h"
+#include "support/pty_session.h"
 #include "support/scripted_match.h"
 #include "support/temp_folder.h"
 
@@ -108,9 +111,8 @@ TEST_F(MatchRecordingsProgramTest, AsNamesAPlayerOfTheMatchOrIsRefusedBeforeTheT
     const std::string path = record("match.rec");
     const ProgramRun unknown = runProgram({"--replay", path, "--as", "c\x1b[2Jd"});
     EXPECT_EQ(unknown.status, app::kExitUsageError);
-    EXPECT_EQ(unknown.err,
-              "brickstorm: " + path +
-                  ": no player named 'c\\x1b[2Jd' is in this match; the players are ann, bob\n");
+    EXPECT_EQ(unknown.err, "brickstorm: " + path +
+                               ": no player named 'c\\x1b[2Jd' is in this match; the players are ann, bob\n");
     EXPECT_EQ(unknown.out, "");
 
     const ProgramRun neither = runProgram({"--replay", path});
@@ -125,6 +127,25 @@ TEST_F(MatchRecordingsProgramTest, AsNamesAPlayerOfTheMatchOrIsRefusedBeforeTheT
 
     const ProgramRun damaged = runProgram({"--replay", path + "x"});
     EXPECT_EQ(damaged.status, app::kExitRecordingError);
+}
+
+// Watched in a terminal through bob's eyes: his level screen, his caption, and after the last
+// tick a key ends it with the terminal given back.
+TEST_F(MatchRecordingsProgramTest, AsWatchesThePlayersViewInTheTerminalToTheEnd) {
+    const std::string path = record("match.rec");
+    testing::PtySession::Options options;
+    options.program = BRICKSTORM_BINARY;
+    options.arguments = {"--replay", path, "--as", "bob", "--speed", "4"};
+    testing::PtySession session(options);
+    ASSERT_TRUE(session.started());
+    EXPECT_TRUE(session.waitForOutputContaining("REPLAY x4  bob  tick")) << session.output();
+    EXPECT_TRUE(session.waitForOutputContaining("LEVEL 1"));
+    EXPECT_TRUE(session.waitForOutputContaining("The replay is over: any key ends it."));
+    session.send("x");
+    const std::optional<int> status = session.waitForExit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    EXPECT_TRUE(testing::sameSettings(session.settings(), session.initialSettings()));
 }
 
 TEST_F(MatchRecordingsProgramTest, ABadLineIsRefusedWithItsLineEscaped) {
