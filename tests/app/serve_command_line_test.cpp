@@ -2,6 +2,7 @@
 // and what they refuse to go with.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,7 +71,8 @@ TEST(ServeCommandLine, MistakesAreUsageErrors) {
 }
 
 TEST(ServeCommandLine, HelpNamesTheServerAndItsExitStatus) {
-    const std::string help = usageText();
+    std::string help = usageText();
+    std::replace(help.begin(), help.end(), '\n', ' ');  // wrapped anywhere
     EXPECT_NE(help.find("brickstorm --serve [--socket PATH] [--mode MODE] [--players N]"), std::string::npos);
     EXPECT_NE(help.find("8 when --serve has no place for its socket"), std::string::npos);
 }

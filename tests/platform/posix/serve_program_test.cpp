@@ -231,6 +231,23 @@ protected:
 
     std::vector<std::string> serveArguments() const { return {"--serve", level, "--socket", socketPath}; }
 
+    // Whether a server answers at the socket within the patience: for a server whose log says
+    // nothing, tried again until it does.
+    bool serverAnswers() const {
+        const auto deadline = Clock::now() + kPatience;
+        for (;;) {
+            const platform::ArenaSocket probe = platform::connectArenaSocket(socketPath);
+            if (probe.open()) {
+                ::close(probe.fd);
+                return true;
+            }
+            if (Clock::now() >= deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(5ms);  // the poll's step
+        }
+    }
+
     bool socketThere() const {
         struct stat there {};
         return ::lstat(socketPath.c_str(), &there) == 0;
@@ -330,6 +347,7 @@ TEST_F(ServeProgram, ASecondServerIsRefusedWhileTheFirstLivesAndReplacesItOnceKi
     EXPECT_EQ(platform::connectArenaSocket(socketPath).error, "no server is running at " + socketPath);
 
     ServerProcess third(serveArguments(), {}, false);  // and with no one reading its log
+    ASSERT_TRUE(serverAnswers()) << "the stale socket is replaced";
     RawClient ann(socketPath);
     ann.send("join 1 ann\n");
     EXPECT_TRUE(ann.got("welcome "));
