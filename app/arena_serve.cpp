@@ -69,13 +69,12 @@ public:
     }
 
 private:
-    bool finished() const {
-        return endingTicks_ && (sockets_.empty() || *endingTicks_ > kMostEndingTicks);
-    }
+    bool finished() const { return endingTicks_ && (sockets_.empty() || *endingTicks_ > kMostEndingTicks); }
 
     // Waits for the sockets or the ending request until `next`, and takes what came.
     void waitAndTake(std::chrono::steady_clock::time_point next) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(next - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(next - std::chrono::steady_clock::now());
         const int timeoutMs = static_cast<int>(std::max<std::int64_t>(0, left.count()));
         std::vector<platform::SocketWatch> watches;
         std::vector<ConnectionId> ids;
@@ -195,7 +194,7 @@ private:
     int listener_;
     std::string path_;
     std::map<ConnectionId, int> sockets_;
-    std::vector<std::string> loopLog_;  // the loop's own lines, before the server's
+    std::vector<std::string> loopLog_;         // the loop's own lines, before the server's
     std::optional<std::int64_t> endingTicks_;  // ticks since the ending request, once it came
     bool acceptPaused_ = false;
 };

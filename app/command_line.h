@@ -51,9 +51,9 @@ struct Options {
     std::optional<std::array<std::int32_t, 3>> newLevelSize;  // x, y and z of a new level in the editor
 
     // A match served to players on this machine instead of a game in the terminal.
-    bool serve = false;                     // serve the levels as a match
-    std::optional<std::string> socketPath;  // where the match's socket is, instead of the usual place
-    ArenaMode arenaMode = ArenaMode::Coop;  // what the players are to one another
+    bool serve = false;                            // serve the levels as a match
+    std::optional<std::string> socketPath;         // where the match's socket is, instead of the usual place
+    ArenaMode arenaMode = ArenaMode::Coop;         // what the players are to one another
     std::int32_t mostPlayers = kMostArenaPlayers;  // how many may play at once
 };
 

@@ -286,8 +286,8 @@ std::vector<OptionRow> makeTable() {
         {.name = "--players",
          .value = OptionValue::Required,
          .valueName = "N",
-         .help = "let at most N play at once (1 to " + std::to_string(kMostArenaPlayers) +
-                 ", the default " + std::to_string(kMostArenaPlayers) + ")",
+         .help = "let at most N play at once (1 to " + std::to_string(kMostArenaPlayers) + ", the default " +
+                 std::to_string(kMostArenaPlayers) + ")",
          .apply = [](OptionsReading& reading, std::string_view value) -> Refusal {
              std::int32_t number = 0;
              const char* end = value.data() + value.size();

@@ -109,7 +109,8 @@ ArenaSocket acceptArenaConnection(int listener) {
         fd = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd >= 0) {
-        static_cast<void>(::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &kServedSendBuffer, sizeof kServedSendBuffer));
+        static_cast<void>(
+            ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &kServedSendBuffer, sizeof kServedSendBuffer));
         return ArenaSocket{fd, {}};
     }
     if (errno == EAGAIN || errno == EWOULDBLOCK || errno == ECONNABORTED) {

@@ -24,8 +24,8 @@ namespace {
 const std::map<std::string_view, std::string_view> kGoodValues = {
     {"--cell-aspect", "1.5"}, {"--color", "auto"},     {"--color-depth", "256"}, {"--edit", "a.lvl"},
     {"--size", "4x4x4"},      {"--level", "2"},        {"--config", "a.conf"},   {"--keys", "azerty"},
-    {"--record", "run.rec"},  {"--replay", "run.rec"}, {"--speed", "2"},
-    {"--socket", "a.sock"},   {"--mode", "versus"},    {"--players", "8"},
+    {"--record", "run.rec"},  {"--replay", "run.rec"}, {"--speed", "2"},         {"--socket", "a.sock"},
+    {"--mode", "versus"},     {"--players", "8"},
 };
 
 std::string_view goodValue(const OptionRow& row) {

@@ -21,9 +21,8 @@ TEST(ServeCommandLine, ServesLevelsWithItsOwnOptions) {
     EXPECT_EQ(plain.options.arenaMode, ArenaMode::Coop);
     EXPECT_EQ(plain.options.mostPlayers, 64);
 
-    const CommandLine full =
-        parse({"a.lvl", "--mode=versus", "--serve", "--players", "2", "--socket", "/tmp/x.sock", "--level=2",
-               "--pack", "b.lvl"});
+    const CommandLine full = parse({"a.lvl", "--mode=versus", "--serve", "--players", "2", "--socket",
+                                    "/tmp/x.sock", "--level=2", "--pack", "b.lvl"});
     EXPECT_EQ(full.action, Action::Serve);
     EXPECT_EQ(full.options.socketPath, "/tmp/x.sock");
     EXPECT_EQ(full.options.arenaMode, ArenaMode::Versus);
@@ -55,7 +54,8 @@ TEST(ServeCommandLine, MistakesAreUsageErrors) {
         {{"--serve", "--replay", "a.rec"}, "--serve goes with none of --edit, --replay and --check"},
         {{"--serve", "--check", "a.lvl"}, "--serve goes with none of --edit, --replay and --check"},
         {{"--serve", "--edit", "a.lvl"}, "--serve goes with none of --edit, --replay and --check"},
-        {{"--serve", "--record", "a.rec"}, "--serve does not record a match yet: --record records a game played here"},
+        {{"--serve", "--record", "a.rec"},
+         "--serve does not record a match yet: --record records a game played here"},
         {{"--serve", "--continue"}, "--continue goes with a game played here, not with --serve: use --level"},
         {{"--serve", "--socket", "\x1b[2J"}, ""},  // a strange name is a name: refused only by the socket
     };

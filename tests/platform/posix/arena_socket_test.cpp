@@ -149,8 +149,8 @@ TEST_F(ArenaSocketTest, WhatIsNotAServersSocketIsRefusedAndLeftAlone) {
     EXPECT_EQ(connectArenaSocket(missingFolder).error, "no server is running at " + missingFolder);
 
     const std::string tooLong = folder.path() + "/" + std::string(120, 'a');
-    const std::string limit = ": a socket path is 1 to " + std::to_string(sizeof(sockaddr_un::sun_path) - 1) +
-                              " bytes";
+    const std::string limit =
+        ": a socket path is 1 to " + std::to_string(sizeof(sockaddr_un::sun_path) - 1) + " bytes";
     EXPECT_EQ(listenArenaSocket(tooLong).error, "cannot listen at " + tooLong + limit);
     EXPECT_EQ(connectArenaSocket(tooLong).error, "cannot connect to " + tooLong + limit);
     EXPECT_EQ(listenArenaSocket("").error, "cannot listen at " + limit);

@@ -80,8 +80,8 @@ auto contains(std::string what) {
 // The program started with `arguments`, its output and errors read by the test, no input.
 class ServerProcess {
 public:
-    explicit ServerProcess(const std::vector<std::string>& arguments, std::vector<std::string> environment = {},
-                           bool keepOutput = true) {
+    explicit ServerProcess(const std::vector<std::string>& arguments,
+                           std::vector<std::string> environment = {}, bool keepOutput = true) {
         int out[2];
         int err[2];
         EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
@@ -136,7 +136,9 @@ public:
     ServerProcess& operator=(const ServerProcess&) = delete;
 
     // Waits for a line of the log that contains `what`.
-    bool logged(const std::string& what) { return readUntil(out_, log, contains(what), Clock::now() + kPatience); }
+    bool logged(const std::string& what) {
+        return readUntil(out_, log, contains(what), Clock::now() + kPatience);
+    }
 
     void signal(int number) { ::kill(pid_, number); }
 
@@ -165,9 +167,11 @@ private:
     void readRest() {
         const auto soon = Clock::now() + kPatience;
         if (out_ >= 0) {
-            readUntil(out_, log, [](const std::string&) { return false; }, soon);
+            readUntil(
+                out_, log, [](const std::string&) { return false; }, soon);
         }
-        readUntil(err_, errors, [](const std::string&) { return false; }, soon);
+        readUntil(
+            err_, errors, [](const std::string&) { return false; }, soon);
     }
 
     pid_t pid_ = -1;
@@ -225,9 +229,7 @@ private:
 
 class ServeProgram : public ::testing::Test {
 protected:
-    ServeProgram() {
-        std::ofstream(level) << levelText();
-    }
+    ServeProgram() { std::ofstream(level) << levelText(); }
 
     std::vector<std::string> serveArguments() const { return {"--serve", level, "--socket", socketPath}; }
 
@@ -380,8 +382,8 @@ TEST_F(ServeProgram, TheSocketsPlaceComesFromTheRuntimeFolderOrIsAskedFor) {
     std::ofstream(socketPath) << "not a socket";
     ServerProcess onAFile(serveArguments());
     EXPECT_EQ(onAFile.ended(), 8);
-    EXPECT_EQ(onAFile.errors, "brickstorm: cannot listen at " + socketPath +
-                                  ": something that is not a socket is there\n");
+    EXPECT_EQ(onAFile.errors,
+              "brickstorm: cannot listen at " + socketPath + ": something that is not a socket is there\n");
 
     ServerProcess badLevel({"--serve", folder.path() + "/missing.lvl", "--socket", socketPath});
     EXPECT_EQ(badLevel.ended(), 1);
