@@ -26,9 +26,10 @@ constexpr int kMostAcceptsPerPass = 16;
 // Connections beyond the players' room: a client that never joins still holds one, so past
 // this many a new connection is closed at once instead of being watched.
 constexpr std::size_t kMostConnections = 2 * static_cast<std::size_t>(kMostArenaPlayers);
-// A little more than the server object gives a goodbye, in case a connection never takes its
-// last bytes: the server is gone within about a second either way.
-constexpr std::int64_t kMostEndingTicks = kMostClosingTicks + 2;
+// How long the goodbyes may take after an ending request: a little less than the second the
+// server object gives one, so that the program is gone within a second of the signal even when
+// a client has stopped reading (the request comes at any point of a tick).
+constexpr std::int64_t kMostEndingTicks = kMostClosingTicks - 2;
 
 constexpr std::string_view kEndingReason = "the server is shutting down";
 
@@ -69,7 +70,7 @@ public:
     }
 
 private:
-    bool finished() const { return endingTicks_ && (sockets_.empty() || *endingTicks_ > kMostEndingTicks); }
+    bool finished() const { return endingTicks_ && (sockets_.empty() || *endingTicks_ >= kMostEndingTicks); }
 
     // Waits for the sockets or the ending request until `next`, and takes what came.
     void waitAndTake(std::chrono::steady_clock::time_point next) {

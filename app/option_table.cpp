@@ -322,11 +322,13 @@ constexpr std::size_t kHelpColumn = 21;
 std::string nameAndValue(const OptionRow& row) {
     std::string text =
         row.alias.empty() ? std::string(row.name) : std::string(row.alias) + ", " + std::string(row.name);
+    // Appended piece by piece: GCC 12 takes `" " + std::string(...)` inlined here for an
+    // overlapping copy (-Wrestrict) in optimised builds.
     switch (row.value) {
     case OptionValue::None: break;
     case OptionValue::Required:
-    case OptionValue::FileName: text += " " + std::string(row.valueName); break;
-    case OptionValue::Attached: text += "[=" + std::string(row.valueName) + "]"; break;
+    case OptionValue::FileName: text.append(" ").append(row.valueName); break;
+    case OptionValue::Attached: text.append("[=").append(row.valueName).append("]"); break;
     }
     return text;
 }
