@@ -6,12 +6,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <fstream>
@@ -45,6 +47,18 @@ std::string levelText() {
         ground[x] = 'e';
     }
     return "009003012" + std::string(kLayer, 'b') + ground + std::string(kLayer, '0');
+}
+
+// A level 16 wide and deep whose far rows are full of enemies: each frame is several
+// kilobytes, so that a client that does not read fills its connection within a second.
+std::string crowdedLevelText() {
+    constexpr std::size_t kSide = 16;
+    constexpr std::size_t kLayer = kSide * kSide;
+    std::string ground(kLayer, '0');
+    std::fill_n(ground.begin(), 10 * kSide, 'e');
+    ground[15 * kSide + 8] = 'p';
+    ground[12 * kSide + 8] = 'E';
+    return "016003016" + std::string(kLayer, 'b') + ground + std::string(kLayer, '0');
 }
 
 int millisecondsLeft(Clock::time_point deadline) {
@@ -221,6 +235,21 @@ public:
         }
         return closed;
     }
+    // Waits, reading nothing, until the connection holds all it can: what waits unread stops
+    // growing for several ticks while the server sends every tick.
+    bool filledUp() {
+        const auto deadline = Clock::now() + kPatience;
+        int last = -1;
+        for (int steady = 0; steady < 10 && Clock::now() < deadline;) {
+            int waiting = 0;
+            ::ioctl(socket_.fd, FIONREAD, &waiting);
+            steady = waiting == last && waiting > 0 ? steady + 1 : 0;
+            last = waiting;
+            std::this_thread::sleep_for(20ms);  // the poll's step: 10 of them span 4 ticks
+        }
+        return Clock::now() < deadline;
+    }
+
     std::string received;
 
 private:
@@ -333,6 +362,19 @@ TEST_F(ServeProgram, AClientThatStopsReadingIsDroppedAndTheOthersPlayOn) {
     EXPECT_EQ(server.log.find("left reader"), std::string::npos);
     server.signal(SIGHUP);
     EXPECT_EQ(server.ended(), 0);
+}
+
+TEST_F(ServeProgram, AClientThatStoppedReadingCannotHoldUpTheEnding) {
+    std::ofstream(level) << crowdedLevelText();
+    ServerProcess server(serveArguments());
+    ASSERT_TRUE(server.logged("serving "));
+    RawClient stuck(socketPath);
+    stuck.send("join 1 stuck\n");
+    ASSERT_TRUE(stuck.filledUp());
+    server.signal(SIGTERM);
+    EXPECT_EQ(server.ended(), 0);
+    EXPECT_FALSE(socketThere());
+    EXPECT_NE(server.log.find("left stuck ("), std::string::npos) << server.log;
 }
 
 TEST_F(ServeProgram, ASecondServerIsRefusedWhileTheFirstLivesAndReplacesItOnceKilled) {
