@@ -25,6 +25,29 @@ namespace {
 
 constexpr std::string_view kProgramName = "brickstorm";
 
+// What a served match may go with: it plays levels, but in no terminal of its own.
+std::optional<std::string> serveConflictOf(const OptionsReading& reading) {
+    const Options& options = reading.options;
+    if (!options.serve) {
+        for (const std::string_view name : {"--socket", "--mode", "--players"}) {
+            if (reading.gave(name)) {
+                return std::string(name) + " goes with --serve";
+            }
+        }
+        return std::nullopt;
+    }
+    if (options.editFile || options.replayFile || reading.checkOnly) {
+        return "--serve goes with none of --edit, --replay and --check";
+    }
+    if (options.recordFile) {
+        return "--serve does not record a match yet: --record records a game played here";
+    }
+    if (options.continueGame) {
+        return "--continue goes with a game played here, not with --serve: use --level";
+    }
+    return std::nullopt;
+}
+
 // What may go with what, once every option has been read: the first mistake, if any.
 std::optional<std::string> conflictOf(const OptionsReading& reading) {
     const Options& options = reading.options;
@@ -70,7 +93,7 @@ std::optional<std::string> conflictOf(const OptionsReading& reading) {
     if (options.replayAs && checkOnly) {
         return "--as watches a match in the terminal, and --check watches none";
     }
-    return std::nullopt;
+    return serveConflictOf(reading);
 }
 
 CommandLine usageError(std::string message) {
@@ -177,6 +200,8 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments, const 
     line.options = std::move(reading.options);
     if (line.options.editFile) {
         line.action = Action::Edit;
+    } else if (line.options.serve) {
+        line.action = Action::Serve;
     } else if (line.options.replayFile) {
         line.action = reading.checkOnly ? Action::CheckReplay : Action::Replay;
     } else if (reading.checkOnly) {
@@ -277,7 +302,9 @@ std::string exitStatusHelpText() {
         std::to_string(kExitRecordingError) +
         " when a recording cannot be read, or the file to record to cannot be written; " +
         std::to_string(kExitReplayOutOfStep) + " when a replay goes out of step; " +
-        std::to_string(kExitWriteFailed) + " when a file the game keeps could not be written in full.");
+        std::to_string(kExitWriteFailed) + " when a file the game keeps could not be written in full; " +
+        std::to_string(kExitCannotServe) +
+        " when --serve has no place for its socket or another server is running there.");
 }
 
 }  // namespace
@@ -288,6 +315,7 @@ std::string usageText(const platform::UserFolders& folders) {
        brickstorm [--check] --pack
        brickstorm --replay FILE [--check] [OPTION]... [LEVEL_FILE]...
        brickstorm --edit FILE [--size XxYxZ] [OPTION]...
+       brickstorm --serve [--socket PATH] [--mode MODE] [--players N] [LEVEL_FILE]...
 A first-person block-world shooter in the text terminal.
 
 Without level files the game plays its built-in levels. With them, the files are the

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "arena/protocol.h"
+#include "core/arena_game.h"
 #include "platform/user_folders.h"
 #include "settings/key_bindings.h"
 #include "terminal/colour_choice.h"
@@ -48,6 +50,12 @@ struct Options {
     std::optional<std::string> replayAs;    // the player of a match whose eyes its replay shows
     std::optional<std::string> editFile;    // the level file to open in the editor
     std::optional<std::array<std::int32_t, 3>> newLevelSize;  // x, y and z of a new level in the editor
+
+    // A match served to players on this machine instead of a game in the terminal.
+    bool serve = false;                            // serve the levels as a match
+    std::optional<std::string> socketPath;         // where the match's socket is, instead of the usual place
+    ArenaMode arenaMode = ArenaMode::Coop;         // what the players are to one another
+    std::int32_t mostPlayers = kMostArenaPlayers;  // how many may play at once
 };
 
 // What the program does with its command line.
@@ -57,6 +65,7 @@ enum class Action {
     Replay,         // play a recording back in the terminal
     CheckReplay,    // replay a recording without a terminal and report on it
     Edit,           // open the level file in the editor
+    Serve,          // serve the levels as a match, without a terminal
     ShowHelp,       // print the usage on standard output
     ShowVersion,    // print the name and version on standard output
     UsageError,     // print `error` on standard error and fail

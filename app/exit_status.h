@@ -23,6 +23,9 @@ enum ExitStatus : int {
     // A check of a recording that stops without its end line: a run cut off (a full disk, a
     // killed game) replays as far as it goes, and is not reported as a whole run.
     kExitRecordingCutOff = 7,
+    // A match cannot be served: no place for its socket, a server already running there, or
+    // something else in the way.
+    kExitCannotServe = 8,
 };
 
 }  // namespace brickstorm::app

@@ -88,6 +88,7 @@ std::optional<int> answerAtOnce(const CommandLine& line, const platform::UserFol
     case Action::UsageError: print(stderr, usageErrorLine(line.error)); return kExitUsageError;
     case Action::SettingsError: print(stderr, line.error); return kExitUsageError;
     case Action::Edit:
+    case Action::Serve:
     case Action::Replay:
     case Action::CheckReplay:
     case Action::Check:
@@ -153,6 +154,9 @@ std::variant<GameStart, int> readGameStart(const CommandLine& line, const platfo
     }
     if (!play) {
         return kExitSuccess;
+    }
+    if (line.action == Action::Serve) {
+        return start;  // no terminal, and no progress of its own: the players keep theirs
     }
     if (line.action != Action::CheckReplay && platform::dumbTerminal()) {
         print(stderr, std::string(kDumbTerminalLine));

@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/arena_serve.h"
 #include "app/command_line.h"
 #include "app/config_reading.h"
 #include "app/editor_run.h"
@@ -46,6 +47,9 @@ int main(int argc, char** argv) {
     app::GameStart& start = *std::get_if<app::GameStart>(&read);
     if (start.match) {
         return app::replayMatch(commandLine, start);
+    }
+    if (commandLine.action == app::Action::Serve) {
+        return app::serveMatch(options, start, folders);
     }
     // What the running game below works with.
     const bool replaying = start.recording.has_value();

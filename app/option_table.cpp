@@ -258,6 +258,56 @@ std::vector<OptionRow> makeTable() {
              reading.options.replayAnyVersion = true;
              return std::nullopt;
          }},
+        {.name = "--serve",
+         .help = "serve the levels as a match that players on this machine join\n"
+                 "(brickstorm --join): no terminal, a line on standard output\n"
+                 "for each event; SIGTERM, SIGINT or SIGHUP ends it in order",
+         .apply = [](OptionsReading& reading, std::string_view) -> Refusal {
+             reading.options.serve = true;
+             return std::nullopt;
+         }},
+        {.name = "--socket",
+         .value = OptionValue::FileName,
+         .valueName = "PATH",
+         .help = "the match's socket, instead of arena.sock in the folder\n"
+                 "$XDG_RUNTIME_DIR/brickstorm; made with the umask, so that a\n"
+                 "group can be let in",
+         .apply = [](OptionsReading& reading, std::string_view value) -> Refusal {
+             reading.options.socketPath = std::string(value);
+             return std::nullopt;
+         }},
+        {.name = "--mode",
+         .value = OptionValue::Required,
+         .valueName = "MODE",
+         .help = "coop (the default): together against the enemies, the exit\n"
+                 "taken by one moves all on; versus: shots hit players too, and\n"
+                 "the first at the exit wins the round",
+         .apply = [](OptionsReading& reading, std::string_view value) -> Refusal {
+             if (value == "coop") {
+                 reading.options.arenaMode = ArenaMode::Coop;
+             } else if (value == "versus") {
+                 reading.options.arenaMode = ArenaMode::Versus;
+             } else {
+                 return std::string("coop or versus");
+             }
+             return std::nullopt;
+         }},
+        {.name = "--players",
+         .value = OptionValue::Required,
+         .valueName = "N",
+         .help = "let at most N play at once (1 to " + std::to_string(kMostArenaPlayers) + ", the default " +
+                 std::to_string(kMostArenaPlayers) + ")",
+         .apply = [](OptionsReading& reading, std::string_view value) -> Refusal {
+             std::int32_t number = 0;
+             const char* end = value.data() + value.size();
+             const auto [stop, error] = std::from_chars(value.data(), end, number);
+             if (value.empty() || error != std::errc{} || stop != end || number < 1 ||
+                 number > kMostArenaPlayers) {
+                 return "a whole number from 1 to " + std::to_string(kMostArenaPlayers);
+             }
+             reading.options.mostPlayers = number;
+             return std::nullopt;
+         }},
         {.name = "--help",
          .alias = "-h",
          .help = "show this help and exit",
@@ -281,11 +331,13 @@ constexpr std::size_t kHelpColumn = 21;
 std::string nameAndValue(const OptionRow& row) {
     std::string text =
         row.alias.empty() ? std::string(row.name) : std::string(row.alias) + ", " + std::string(row.name);
+    // Appended piece by piece: GCC 12 takes `" " + std::string(...)` inlined here for an
+    // overlapping copy (-Wrestrict) in optimised builds.
     switch (row.value) {
     case OptionValue::None: break;
     case OptionValue::Required:
-    case OptionValue::FileName: text += " " + std::string(row.valueName); break;
-    case OptionValue::Attached: text += "[=" + std::string(row.valueName) + "]"; break;
+    case OptionValue::FileName: text.append(" ").append(row.valueName); break;
+    case OptionValue::Attached: text.append("[=").append(row.valueName).append("]"); break;
     }
     return text;
 }

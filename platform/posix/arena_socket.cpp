@@ -1,6 +1,7 @@
 #include "platform/arena_socket.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -8,12 +9,19 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
+#include "platform/posix/system_calls.h"
 #include "world/display_text.h"
 
 namespace brickstorm::platform {
 
 namespace {
+
+// What the kernel may hold for one client that is not reading, beyond the server's own short
+// queue: small enough that a client that stops reading is noticed within the server's limit of
+// time behind, and that many clients cost little memory, yet larger than the largest frame.
+constexpr int kServedSendBuffer = 32 * 1024;
 
 // The longest path a socket address holds, its terminating zero aside.
 constexpr std::size_t kMostSocketPath = sizeof(sockaddr_un::sun_path) - 1;
@@ -101,6 +109,8 @@ ArenaSocket acceptArenaConnection(int listener) {
         fd = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd >= 0) {
+        static_cast<void>(
+            ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &kServedSendBuffer, sizeof kServedSendBuffer));
         return ArenaSocket{fd, {}};
     }
     if (errno == EAGAIN || errno == EWOULDBLOCK || errno == ECONNABORTED) {
@@ -145,6 +155,57 @@ void removeArenaSocket(const std::string& path) {
     struct stat there {};
     if (::lstat(path.c_str(), &there) == 0 && S_ISSOCK(there.st_mode)) {
         ::unlink(path.c_str());
+    }
+}
+
+SocketRead readArenaSocket(int fd, std::span<char> buffer) {
+    ssize_t count = 0;
+    do {
+        count = systemCalls().read(fd, buffer.data(), buffer.size());
+    } while (count < 0 && errno == EINTR);
+    if (count > 0) {
+        return {static_cast<std::size_t>(count), false, {}};
+    }
+    if (count == 0) {
+        return {0, true, {}};
+    }
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        return {};
+    }
+    return {0, false, std::strerror(errno)};
+}
+
+SocketWrite writeArenaSocket(int fd, std::string_view bytes) {
+    ssize_t count = 0;
+    do {
+        count = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    } while (count < 0 && errno == EINTR);
+    if (count >= 0) {
+        return {static_cast<std::size_t>(count), {}};
+    }
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        return {};
+    }
+    return {0, std::strerror(errno)};
+}
+
+void closeArenaSocket(int fd) {
+    // Not retried on EINTR: on Linux the descriptor is closed whatever close() returns.
+    ::close(fd);
+}
+
+void waitOnArenaSockets(std::span<SocketWatch> watches, int timeoutMs) {
+    std::vector<pollfd> entries;
+    entries.reserve(watches.size());
+    for (const SocketWatch& watch : watches) {
+        const short events = watch.wantWrite ? POLLIN | POLLOUT : POLLIN;
+        entries.push_back(pollfd{watch.fd, events, 0});
+    }
+    const int ready = systemCalls().poll(entries.data(), entries.size(), timeoutMs);
+    for (std::size_t i = 0; i < watches.size(); ++i) {
+        const short got = ready > 0 ? entries[i].revents : short{0};
+        watches[i].readable = (got & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0;
+        watches[i].writable = (got & POLLOUT) != 0;
     }
 }
 

@@ -24,7 +24,8 @@ namespace {
 const std::map<std::string_view, std::string_view> kGoodValues = {
     {"--cell-aspect", "1.5"}, {"--color", "auto"},     {"--color-depth", "256"}, {"--edit", "a.lvl"},
     {"--size", "4x4x4"},      {"--level", "2"},        {"--config", "a.conf"},   {"--keys", "azerty"},
-    {"--record", "run.rec"},  {"--replay", "run.rec"}, {"--speed", "2"},         {"--as", "ann"},
+    {"--record", "run.rec"},  {"--replay", "run.rec"}, {"--speed", "2"},         {"--socket", "a.sock"},
+    {"--mode", "versus"},     {"--players", "8"},      {"--as", "ann"},
 };
 
 std::string_view goodValue(const OptionRow& row) {
@@ -114,6 +115,8 @@ TEST(OptionTable, TheCommandLineTakesEveryRow) {
             arguments.insert(arguments.end(), {"--replay", "run.rec"});
         } else if (row.name == "--check" || row.name == "--pack") {
             arguments.emplace_back("--pack");
+        } else if (row.name == "--socket" || row.name == "--mode" || row.name == "--players") {
+            arguments.emplace_back("--serve");
         }
         const CommandLine line = parseCommandLine(arguments);
         EXPECT_NE(line.action, Action::UsageError) << line.error;
