@@ -64,7 +64,8 @@ public:
     std::vector<std::string> takeEventLines();
     // From now on, keeps what a recording of the match is made of: every join, leave and key
     // the rules take, in their order, a state after every kArenaStateTicks ticks, and the end.
-    // Off until asked for, since nothing else would take them.
+    // Off until asked for, since nothing else would take them; asked for before the first
+    // connection and tick, since a recording replays the match from its start.
     void recordMatch() { recording_ = true; }
     // What was kept for the recording since the last call.
     std::vector<ArenaRecordEntry> takeRecordEntries();
