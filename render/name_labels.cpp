@@ -1,0 +1,113 @@
+#include "render/name_labels.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+
+#include "render/scene.h"
+
+namespace brickstorm {
+
+namespace {
+
+// The middle and the top of a figure's head, above its position (the model's own measures).
+constexpr double kHeadMiddle = 0.1;
+constexpr double kHeadTop = 0.2;
+// A face nearer than the head by more than this hides it: the figure's own faces lie within
+// a fifth of a cell of its centre, and a block in between is at least half a cell nearer.
+constexpr double kHidingMargin = 0.5;
+
+constexpr unsigned char kEmptyCell = 0;
+
+// A point of the world seen through the view: its frame cell and its depth.
+struct SeenPoint {
+    std::int32_t column = 0;
+    std::int32_t row = 0;
+    double depth = 0.0;
+};
+
+// Where `point` shows, projected as the renderer projects a face's corner; nothing behind the
+// camera or beyond the draw distance.
+std::optional<SeenPoint> seenPoint(const ViewSettings& view, Vec3 point, Vec3 cameraPosition, double cameraYaw) {
+    FaceList corner{Face{{point, point, point, point}}};
+    translateFaces(corner, -cameraPosition.x, -cameraPosition.y, -cameraPosition.z);
+    rotateFaces(corner, -cameraYaw);
+    const double depth = corner.front().corners[0].z;
+    if (!(depth > kNearDepth) || depth > kDrawDistance) {
+        return std::nullopt;
+    }
+    const ScreenPoint at = projectFace(view, corner.front()).points[0];
+    return SeenPoint{static_cast<std::int32_t>(at.column), static_cast<std::int32_t>(at.row), depth};
+}
+
+bool inFrame(const FrameBuffer& frame, std::int32_t column, std::int32_t row) {
+    return column >= 0 && row >= 0 && column < frame.columnCount && row < frame.rowCount;
+}
+
+// Whether a face clearly nearer than the head filled the head's cell.
+bool hidden(const FrameBuffer& frame, const SeenPoint& head) {
+    const auto row = static_cast<std::size_t>(head.row);
+    const auto column = static_cast<std::size_t>(head.column);
+    return frame.rows[row][column] != kEmptyCell && frame.faces[row][column].depth < head.depth - kHidingMargin;
+}
+
+// Two names touch when they share a line and no blank cell lies between them.
+bool touches(const PlacedLabel& a, const PlacedLabel& b) {
+    return a.row == b.row && a.column <= b.column + b.length && b.column <= a.column + a.length;
+}
+
+// The place of a tag's name in the frame, if it has one.
+std::optional<PlacedLabel> placeFor(const FrameBuffer& frame, const ViewSettings& view, const NameTag& tag,
+                                    Vec3 cameraPosition, double cameraYaw) {
+    const Vec3 middle{tag.position.x, tag.position.y + kHeadMiddle, tag.position.z};
+    const Vec3 top{tag.position.x, tag.position.y + kHeadTop, tag.position.z};
+    const std::optional<SeenPoint> head = seenPoint(view, middle, cameraPosition, cameraYaw);
+    const std::optional<SeenPoint> crown = seenPoint(view, top, cameraPosition, cameraYaw);
+    if (!head || !crown || !inFrame(frame, head->column, head->row) || hidden(frame, *head)) {
+        return std::nullopt;
+    }
+    const auto length = static_cast<std::int32_t>(tag.name.size());
+    const PlacedLabel label{std::min(crown->row, head->row) - 1, head->column - length / 2, length};
+    if (length == 0 || !inFrame(frame, label.column, label.row) ||
+        !inFrame(frame, label.column + length - 1, label.row)) {
+        return std::nullopt;
+    }
+    return label;
+}
+
+unsigned char shownByte(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte > ' ' && byte < 127 ? byte : static_cast<unsigned char>('?');
+}
+
+void writeLabel(FrameBuffer& frame, const PlacedLabel& label, const NameTag& tag) {
+    const auto row = static_cast<std::size_t>(label.row);
+    for (std::int32_t i = 0; i < label.length; ++i) {
+        const auto column = static_cast<std::size_t>(label.column + i);
+        unsigned char& cell = frame.rows[row][column];
+        if (cell == kEmptyCell) {
+            ++frame.filledCount;
+        }
+        cell = shownByte(tag.name[static_cast<std::size_t>(i)]);
+        frame.faces[row][column] = {playerKind(tag.hue), 0.0F};
+    }
+}
+
+}  // namespace
+
+std::vector<PlacedLabel> writeNameLabels(FrameBuffer& frame, const ViewSettings& view,
+                                         const std::vector<NameTag>& tags, Vec3 cameraPosition, double cameraYaw) {
+    std::vector<PlacedLabel> placed;
+    for (const NameTag& tag : tags) {
+        const std::optional<PlacedLabel> label = placeFor(frame, view, tag, cameraPosition, cameraYaw);
+        if (!label || std::any_of(placed.begin(), placed.end(),
+                                  [&](const PlacedLabel& other) { return touches(*label, other); })) {
+            continue;
+        }
+        writeLabel(frame, *label, tag);
+        placed.push_back(*label);
+    }
+    return placed;
+}
+
+}  // namespace brickstorm
