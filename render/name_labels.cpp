@@ -67,7 +67,9 @@ std::optional<PlacedLabel> placeFor(const FrameBuffer& frame, const ViewSettings
         return std::nullopt;
     }
     const auto length = static_cast<std::int32_t>(tag.name.size());
-    const PlacedLabel label{std::min(crown->row, head->row) - 1, head->column - length / 2, length};
+    // A face fills the cells below its top edge's row, not that row: the row of the top of the
+    // head is the line right above it.
+    const PlacedLabel label{crown->row, head->column - length / 2, length};
     if (length == 0 || !inFrame(frame, label.column, label.row) ||
         !inFrame(frame, label.column + length - 1, label.row)) {
         return std::nullopt;

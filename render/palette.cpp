@@ -85,7 +85,7 @@ constexpr std::array<PlayerColours, kPlayerHueCount> kPlayerColours{{
     {{150, 255, 30}, 118, 10},   // lime
     {{60, 255, 200}, 86, 14},    // aquamarine
     {{70, 160, 255}, 75, 12},    // sky blue
-    {{170, 100, 255}, 135, 7},   // violet; grey at 16 colours
+    {{170, 100, 255}, 135, 6},   // violet; teal at 16 colours
     {{255, 130, 180}, 211, 8},   // pink; dark grey at 16 colours
 }};
 

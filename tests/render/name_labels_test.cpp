@@ -1,0 +1,116 @@
+#include "render/name_labels.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "sim/player_model.h"
+#include "support/plain_view.h"
+#include "support/text_lines.h"
+
+namespace brickstorm {
+namespace {
+
+constexpr std::int32_t kColumns = 40;
+constexpr std::int32_t kRows = 20;
+
+ViewSettings smallView() {
+    ViewSettings view;
+    view.columns = kColumns;
+    view.rows = kRows;
+    return view;
+}
+
+// Every cell filled by one flat face `depth` cells in front of the camera: a wall across the view.
+void fillWall(FrameBuffer& frame, float depth) {
+    for (std::size_t r = 0; r < frame.rows.size(); ++r) {
+        for (std::size_t c = 0; c < frame.rows[r].size(); ++c) {
+            frame.rows[r][c] = kFillFullBlock;
+            frame.faces[r][c] = {FaceKind::BlockSideX, depth};
+        }
+    }
+}
+
+// Seen from the origin looking along +z through a view of 40 x 20 cells: which names are written.
+TEST(NameLabelsTest, ANameShowsWhenItsHeadIsInViewUnhiddenAndTheLabelHasRoom) {
+    struct Case {
+        const char* what;
+        std::vector<NameTag> tags;
+        float wall;  // the depth of a wall across the whole view; 0: none
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"in view", {{"bob", {0.0, 0.0, 4.0}, 1}}, 0.0F, {"bob"}},
+        {"in front of a wall", {{"bob", {0.0, 0.0, 4.0}, 1}}, 8.0F, {"bob"}},
+        {"behind a wall", {{"bob", {0.0, 0.0, 4.0}, 1}}, 2.0F, {}},
+        {"just behind a wall", {{"bob", {0.0, 0.0, 4.0}, 1}}, 3.4F, {}},
+        {"the wall its own figure", {{"bob", {0.0, 0.0, 4.0}, 1}}, 3.8F, {"bob"}},
+        {"behind the camera", {{"bob", {0.0, 0.0, -4.0}, 1}}, 0.0F, {}},
+        {"beyond the draw distance", {{"bob", {0.0, 0.0, 40.0}, 1}}, 0.0F, {}},
+        {"off to the side", {{"bob", {10.0, 0.0, 4.0}, 1}}, 0.0F, {}},
+        {"sticking out on the right", {{"bobbybobby", {2.0, 0.0, 4.0}, 1}}, 0.0F, {}},
+        {"sticking out on the left", {{"bobbybobby", {-2.0, 0.0, 4.0}, 1}}, 0.0F, {}},
+        {"no line above the head", {{"bob", {0.0, 1.36, 4.0}, 1}}, 0.0F, {}},
+        {"wider than the view", {{std::string(kColumns + 1, 'b'), {0.0, 0.0, 12.0}, 1}}, 0.0F, {}},
+        {"overlapping: the first keeps its place",
+         {{"ann", {0.0, 0.0, 4.0}, 1}, {"bob", {0.1, 0.0, 4.5}, 2}, {"cy", {-1.5, 0.0, 4.0}, 3}},
+         0.0F,
+         {"ann", "cy"}},
+        {"side by side", {{"ann", {-0.8, 0.0, 4.0}, 1}, {"bob", {0.8, 0.0, 4.0}, 2}}, 0.0F, {"ann", "bob"}},
+        {"no name", {{"", {0.0, 0.0, 4.0}, 1}}, 0.0F, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FrameBuffer frame(kColumns, kRows);
+        if (c.wall > 0.0F) {
+            fillWall(frame, c.wall);
+        }
+        const std::vector<PlacedLabel> placed = writeNameLabels(frame, smallView(), c.tags, {}, 0.0);
+        EXPECT_EQ(placed.size(), c.shown.size());
+        const std::string text = frameText(frame);
+        for (const std::string& name : c.shown) {
+            EXPECT_NE(text.find(name), std::string::npos) << name << "\n" << text;
+        }
+    }
+}
+
+// The name sits on the line right above the head, centred on it, in the player's hue; the camera
+// may stand anywhere and face any way.
+TEST(NameLabelsTest, TheNameSitsRightAboveTheHeadInThePlayersHue) {
+    const Vec3 camera{5.0, 1.0, 5.0};
+    for (const double yaw : {0.0, 90.0, 225.0}) {
+        SCOPED_TRACE(yaw);
+        const double radians = yaw * 3.14159265358979 / 180.0;
+        const Vec3 at{camera.x + 3.0 * std::sin(radians), camera.y, camera.z + 3.0 * std::cos(radians)};
+        FrameBuffer frame;
+        for (const ScreenQuad& quad : testing::plainView(playerFaces(at, yaw + 180.0, 5), camera, yaw)) {
+            frame.fillQuad(quad);
+        }
+        const std::vector<PlacedLabel> placed =
+            writeNameLabels(frame, ViewSettings{}, {{"dee", at, 5}}, camera, yaw);
+        ASSERT_EQ(placed.size(), 1U);
+        const PlacedLabel& label = placed.front();
+        const auto row = static_cast<std::size_t>(label.row);
+        const auto middle = static_cast<std::size_t>(label.column + 1);
+        EXPECT_EQ(std::string(frame.rows[row].begin() + label.column, frame.rows[row].begin() + label.column + 3), "dee");
+        EXPECT_EQ(frame.rows[row + 1][middle], kFillTheta);  // the head, right below
+        EXPECT_EQ(frame.rows[row - 1][middle], 0);           // nothing above
+        for (std::int32_t i = 0; i < label.length; ++i) {
+            EXPECT_EQ(frame.faces[row][static_cast<std::size_t>(label.column + i)].kind, playerKind(5));
+        }
+    }
+}
+
+// A byte that is not printable ASCII shows as '?': a name never moves the cursor or draws a wall.
+TEST(NameLabelsTest, BytesBeyondPrintableAsciiShowAsQuestionMarks) {
+    FrameBuffer frame(kColumns, kRows);
+    const std::vector<PlacedLabel> placed =
+        writeNameLabels(frame, smallView(), {{"a\x1b\xdb" "b", {0.0, 0.0, 4.0}, 0}}, {}, 0.0);
+    ASSERT_EQ(placed.size(), 1U);
+    const auto& row = frame.rows[static_cast<std::size_t>(placed.front().row)];
+    EXPECT_EQ(std::string(row.begin() + placed.front().column, row.begin() + placed.front().column + 4), "a??b");
+}
+
+}  // namespace
+}  // namespace brickstorm
