@@ -10,9 +10,11 @@ namespace brickstorm {
 
 namespace {
 
-// The middle and the top of a figure's head, above its position (the model's own measures).
+// The middle of a figure's head above its position, its top, and how far the top's corners lie
+// from the middle along each axis before the head is turned (the model's own measures).
 constexpr double kHeadMiddle = 0.1;
 constexpr double kHeadTop = 0.2;
+constexpr double kHeadReach = 0.1;
 // A face nearer than the head by more than this hides it: the figure's own faces lie within
 // a fifth of a cell of its centre, and a block in between is at least half a cell nearer.
 constexpr double kHidingMargin = 0.5;
@@ -56,20 +58,38 @@ bool touches(const PlacedLabel& a, const PlacedLabel& b) {
     return a.row == b.row && a.column <= b.column + b.length && b.column <= a.column + a.length;
 }
 
+// The highest line the top of the head reaches: the corner nearest the camera shows highest.
+// Nothing when the head's top is not wholly in front of the camera.
+std::optional<std::int32_t> headTopRow(const ViewSettings& view, const NameTag& tag, Vec3 cameraPosition,
+                                       double cameraYaw) {
+    constexpr double r = kHeadReach;
+    FaceList top{Face{{Vec3{-r, kHeadTop, r}, Vec3{r, kHeadTop, r}, Vec3{r, kHeadTop, -r}, Vec3{-r, kHeadTop, -r}}}};
+    rotateFaces(top, tag.yaw);
+    translateFaces(top, tag.position.x, tag.position.y, tag.position.z);
+    std::optional<std::int32_t> highest;
+    for (const Vec3& corner : top.front().corners) {
+        const std::optional<SeenPoint> seen = seenPoint(view, corner, cameraPosition, cameraYaw);
+        if (!seen) {
+            return std::nullopt;
+        }
+        highest = std::min(highest.value_or(seen->row), seen->row);
+    }
+    return highest;
+}
+
 // The place of a tag's name in the frame, if it has one.
 std::optional<PlacedLabel> placeFor(const FrameBuffer& frame, const ViewSettings& view, const NameTag& tag,
                                     Vec3 cameraPosition, double cameraYaw) {
     const Vec3 middle{tag.position.x, tag.position.y + kHeadMiddle, tag.position.z};
-    const Vec3 top{tag.position.x, tag.position.y + kHeadTop, tag.position.z};
     const std::optional<SeenPoint> head = seenPoint(view, middle, cameraPosition, cameraYaw);
-    const std::optional<SeenPoint> crown = seenPoint(view, top, cameraPosition, cameraYaw);
-    if (!head || !crown || !inFrame(frame, head->column, head->row) || hidden(frame, *head)) {
+    const std::optional<std::int32_t> topRow = headTopRow(view, tag, cameraPosition, cameraYaw);
+    if (!head || !topRow || !inFrame(frame, head->column, head->row) || hidden(frame, *head)) {
         return std::nullopt;
     }
     const auto length = static_cast<std::int32_t>(tag.name.size());
     // A face fills the cells below its top edge's row, not that row: the row of the top of the
     // head is the line right above it.
-    const PlacedLabel label{crown->row, head->column - length / 2, length};
+    const PlacedLabel label{*topRow, head->column - length / 2, length};
     if (length == 0 || !inFrame(frame, label.column, label.row) ||
         !inFrame(frame, label.column + length - 1, label.row)) {
         return std::nullopt;

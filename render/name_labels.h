@@ -11,11 +11,13 @@
 namespace brickstorm {
 
 // A player's name to show above their figure: where they are (their drawn position, the
-// figure's eyes) and the hue of their figure, which the name takes too.
+// figure's eyes), the hue of their figure, which the name takes too, and their heading, which
+// turns the head the name sits on.
 struct NameTag {
     std::string name;
     Vec3 position;
     std::size_t hue = 0;
+    double yaw = 0.0;
 
     friend bool operator==(const NameTag&, const NameTag&) = default;
 };

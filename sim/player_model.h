@@ -16,4 +16,8 @@ namespace brickstorm {
 // figure stays inside the cell around `position`.
 FaceList playerFaces(Vec3 position, double yaw, std::size_t hue);
 
+// The faces of one figure: a body's six, and five each of the head and the gun, whose faces
+// against the body are left out.
+inline constexpr std::size_t kPlayerFaceCount = 16;
+
 }  // namespace brickstorm

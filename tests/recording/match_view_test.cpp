@@ -9,6 +9,7 @@
 
 #include "core/game_state.h"
 #include "screens/screens.h"
+#include "sim/player_model.h"
 #include "support/recording_console.h"
 #include "support/text_lines.h"
 
@@ -28,7 +29,7 @@ std::string viewLevelText() {
 }
 
 constexpr std::size_t kEnemyFaces = 6;    // an enemy's model
-constexpr std::size_t kPlayerFaces = 18;  // another player's figure
+constexpr std::size_t kPlayerFaces = kPlayerFaceCount;  // another player's figure
 
 class MatchViewTest : public ::testing::Test {
 protected:
@@ -119,7 +120,7 @@ TEST_F(MatchViewTest, OthersAreNamedAndKeepTheirHuesWhileTheyStay) {
     named.show(match, kAnn, view);
     const ArenaPlayer& bob = *findArenaPlayer(match, kBob);
     ASSERT_EQ(view.render.nameTags.size(), 1U);
-    EXPECT_EQ(view.render.nameTags[0], (NameTag{"bob", bob.entity.displayPosition, 1}));
+    EXPECT_EQ(view.render.nameTags[0], (NameTag{"bob", bob.entity.displayPosition, 1, bob.entity.yaw}));
 
     removeArenaPlayer(match, kAnn);
     addArenaPlayer(match, 3);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -75,20 +76,29 @@ TEST(NameLabelsTest, ANameShowsWhenItsHeadIsInViewUnhiddenAndTheLabelHasRoom) {
     }
 }
 
-// The name sits on the line right above the head, centred on it, in the player's hue; the camera
-// may stand anywhere and face any way.
+// The name sits on the line right above the head, centred on it, in the player's hue, near or
+// far, however the figure is turned; the camera may stand anywhere and face any way.
 TEST(NameLabelsTest, TheNameSitsRightAboveTheHeadInThePlayersHue) {
+    struct Case {
+        double yaw;       // the camera's
+        double distance;  // of the figure straight ahead
+        double turn;      // the figure's heading from the camera's
+    };
+    const Case cases[] = {
+        {0.0, 3.0, 180.0}, {90.0, 3.0, 180.0}, {225.0, 3.0, 180.0}, {0.0, 1.0, 180.0},
+        {0.0, 1.0, 45.0},  {30.0, 1.5, 0.0},   {0.0, 8.0, 90.0},
+    };
     const Vec3 camera{5.0, 1.0, 5.0};
-    for (const double yaw : {0.0, 90.0, 225.0}) {
-        SCOPED_TRACE(yaw);
-        const double radians = yaw * 3.14159265358979 / 180.0;
-        const Vec3 at{camera.x + 3.0 * std::sin(radians), camera.y, camera.z + 3.0 * std::cos(radians)};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.yaw << " " << c.distance << " " << c.turn);
+        const double radians = c.yaw * 3.14159265358979 / 180.0;
+        const Vec3 at{camera.x + c.distance * std::sin(radians), camera.y, camera.z + c.distance * std::cos(radians)};
         FrameBuffer frame;
-        for (const ScreenQuad& quad : testing::plainView(playerFaces(at, yaw + 180.0, 5), camera, yaw)) {
+        for (const ScreenQuad& quad : testing::plainView(playerFaces(at, c.yaw + c.turn, 5), camera, c.yaw)) {
             frame.fillQuad(quad);
         }
         const std::vector<PlacedLabel> placed =
-            writeNameLabels(frame, ViewSettings{}, {{"dee", at, 5}}, camera, yaw);
+            writeNameLabels(frame, ViewSettings{}, {{"dee", at, 5, c.yaw + c.turn}}, camera, c.yaw);
         ASSERT_EQ(placed.size(), 1U);
         const PlacedLabel& label = placed.front();
         const auto row = static_cast<std::size_t>(label.row);

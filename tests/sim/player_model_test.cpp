@@ -41,7 +41,7 @@ TEST(PlayerModelTest, ThreeBoxesOfThePlayersKindInsideTheCell) {
     for (const double yaw : {0.0, 45.0, 90.0, 200.0, 270.0, 359.0}) {
         SCOPED_TRACE(yaw);
         const FaceList faces = playerFaces(kDrawnAt, yaw, 3);
-        ASSERT_EQ(faces.size(), 18U);
+        ASSERT_EQ(faces.size(), kPlayerFaceCount);
         std::set<unsigned char> fills;
         for (const Face& face : faces) {
             EXPECT_EQ(face.kind, playerKind(3));
