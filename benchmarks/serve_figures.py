@@ -176,7 +176,7 @@ def main():
         print(f"{players} players, 100 enemies, 32 x 8 x 32: {100 * used / wall:.2f} % of a core "
               f"({1000 * used / (wall * 20):.3f} ms of processor time a tick, all costs in)")
         print(f"received per player: {sum(received) / players / wall / 1024:.1f} KiB/s")
-        print(f"peak resident memory: {memory_kib(server.pid, "VmHWM") / 1024:.1f} MiB")
+        print(f"peak resident memory: {memory_kib(server.pid, 'VmHWM') / 1024:.1f} MiB")
         ending = time.monotonic()
         server.send_signal(signal.SIGTERM)
         server.wait(timeout=10)
