@@ -32,10 +32,10 @@ struct RenderState {
     std::shared_ptr<const FaceChunks> levelFaces;
     FaceList enemyFaces;
     std::vector<NameTag> nameTags;  // the other players' names, written over the drawn scene
-    Vec3 cameraPosition;       // the player's drawn position after the last game tick
-    double cameraYaw = 0.0;    // the player's drawn heading after the last game tick
-    std::string drawScreen;    // the screen to draw; empty draws nothing
-    bool screenDrawn = false;  // while set the render thread draws nothing
+    Vec3 cameraPosition;            // the player's drawn position after the last game tick
+    double cameraYaw = 0.0;         // the player's drawn heading after the last game tick
+    std::string drawScreen;         // the screen to draw; empty draws nothing
+    bool screenDrawn = false;       // while set the render thread draws nothing
     std::int32_t shownLevel = 0;
     LevelTitle shownTitle;             // the name and hint of the shown level, when its file gives them
     std::int32_t shownFirstLevel = 1;  // where the game started, for the closing screen

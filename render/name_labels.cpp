@@ -30,7 +30,8 @@ struct SeenPoint {
 
 // Where `point` shows, projected as the renderer projects a face's corner; nothing behind the
 // camera or beyond the draw distance.
-std::optional<SeenPoint> seenPoint(const ViewSettings& view, Vec3 point, Vec3 cameraPosition, double cameraYaw) {
+std::optional<SeenPoint> seenPoint(const ViewSettings& view, Vec3 point, Vec3 cameraPosition,
+                                   double cameraYaw) {
     FaceList corner{Face{{point, point, point, point}}};
     translateFaces(corner, -cameraPosition.x, -cameraPosition.y, -cameraPosition.z);
     rotateFaces(corner, -cameraYaw);
@@ -50,7 +51,8 @@ bool inFrame(const FrameBuffer& frame, std::int32_t column, std::int32_t row) {
 bool hidden(const FrameBuffer& frame, const SeenPoint& head) {
     const auto row = static_cast<std::size_t>(head.row);
     const auto column = static_cast<std::size_t>(head.column);
-    return frame.rows[row][column] != kEmptyCell && frame.faces[row][column].depth < head.depth - kHidingMargin;
+    return frame.rows[row][column] != kEmptyCell &&
+           frame.faces[row][column].depth < head.depth - kHidingMargin;
 }
 
 // Two names touch when they share a line and no blank cell lies between them.
@@ -63,7 +65,8 @@ bool touches(const PlacedLabel& a, const PlacedLabel& b) {
 std::optional<std::int32_t> headTopRow(const ViewSettings& view, const NameTag& tag, Vec3 cameraPosition,
                                        double cameraYaw) {
     constexpr double r = kHeadReach;
-    FaceList top{Face{{Vec3{-r, kHeadTop, r}, Vec3{r, kHeadTop, r}, Vec3{r, kHeadTop, -r}, Vec3{-r, kHeadTop, -r}}}};
+    FaceList top{
+        Face{{Vec3{-r, kHeadTop, r}, Vec3{r, kHeadTop, r}, Vec3{r, kHeadTop, -r}, Vec3{-r, kHeadTop, -r}}}};
     rotateFaces(top, tag.yaw);
     translateFaces(top, tag.position.x, tag.position.y, tag.position.z);
     std::optional<std::int32_t> highest;
@@ -118,7 +121,8 @@ void writeLabel(FrameBuffer& frame, const PlacedLabel& label, const NameTag& tag
 }  // namespace
 
 std::vector<PlacedLabel> writeNameLabels(FrameBuffer& frame, const ViewSettings& view,
-                                         const std::vector<NameTag>& tags, Vec3 cameraPosition, double cameraYaw) {
+                                         const std::vector<NameTag>& tags, Vec3 cameraPosition,
+                                         double cameraYaw) {
     std::vector<PlacedLabel> placed;
     for (const NameTag& tag : tags) {
         const std::optional<PlacedLabel> label = placeFor(frame, view, tag, cameraPosition, cameraYaw);

@@ -39,6 +39,7 @@ struct PlacedLabel {
 // already written: the tags earlier in the list keep their places. Bytes of a name that are not
 // printable ASCII show as '?'. Gives the place of each name written, in the order of `tags`.
 std::vector<PlacedLabel> writeNameLabels(FrameBuffer& frame, const ViewSettings& view,
-                                         const std::vector<NameTag>& tags, Vec3 cameraPosition, double cameraYaw);
+                                         const std::vector<NameTag>& tags, Vec3 cameraPosition,
+                                         double cameraYaw);
 
 }  // namespace brickstorm

@@ -79,14 +79,14 @@ struct PlayerColours {
     std::uint8_t basic = 0;
 };
 constexpr std::array<PlayerColours, kPlayerHueCount> kPlayerColours{{
-    {{255, 40, 40}, 196, 9},     // red
-    {{255, 140, 0}, 208, 3},     // orange: the normal yellow is brown on most terminals
-    {{240, 230, 40}, 226, 11},   // yellow
-    {{150, 255, 30}, 118, 10},   // lime
-    {{60, 255, 200}, 86, 14},    // aquamarine
-    {{70, 160, 255}, 75, 12},    // sky blue
-    {{170, 100, 255}, 135, 6},   // violet; teal at 16 colours
-    {{255, 130, 180}, 211, 8},   // pink; dark grey at 16 colours
+    {{255, 40, 40}, 196, 9},    // red
+    {{255, 140, 0}, 208, 3},    // orange: the normal yellow is brown on most terminals
+    {{240, 230, 40}, 226, 11},  // yellow
+    {{150, 255, 30}, 118, 10},  // lime
+    {{60, 255, 200}, 86, 14},   // aquamarine
+    {{70, 160, 255}, 75, 12},   // sky blue
+    {{170, 100, 255}, 135, 6},  // violet; teal at 16 colours
+    {{255, 130, 180}, 211, 8},  // pink; dark grey at 16 colours
 }};
 
 CellColour playerColour(std::size_t hue, ColourDepth colourDepth) {

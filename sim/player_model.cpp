@@ -44,18 +44,24 @@ enum class Against : std::uint8_t { Nothing, Below, Behind };
 void addBox(FaceList& faces, const Box& box, const BoxFills& fills, FaceKind kind, Against against) {
     const Vec3& l = box.least;
     const Vec3& g = box.greatest;
-    faces.push_back({{{{l.x, g.y, g.z}, {g.x, g.y, g.z}, {g.x, g.y, l.z}, {l.x, g.y, l.z}}}, fills.topAndBottom, kind});
+    faces.push_back(
+        {{{{l.x, g.y, g.z}, {g.x, g.y, g.z}, {g.x, g.y, l.z}, {l.x, g.y, l.z}}}, fills.topAndBottom, kind});
     if (against != Against::Below) {
-        faces.push_back(
-            {{{{l.x, l.y, g.z}, {g.x, l.y, g.z}, {g.x, l.y, l.z}, {l.x, l.y, l.z}}}, fills.topAndBottom, kind});
+        faces.push_back({{{{l.x, l.y, g.z}, {g.x, l.y, g.z}, {g.x, l.y, l.z}, {l.x, l.y, l.z}}},
+                         fills.topAndBottom,
+                         kind});
     }
-    faces.push_back({{{{l.x, g.y, g.z}, {g.x, g.y, g.z}, {g.x, l.y, g.z}, {l.x, l.y, g.z}}}, fills.frontAndBack, kind});
+    faces.push_back(
+        {{{{l.x, g.y, g.z}, {g.x, g.y, g.z}, {g.x, l.y, g.z}, {l.x, l.y, g.z}}}, fills.frontAndBack, kind});
     if (against != Against::Behind) {
-        faces.push_back(
-            {{{{l.x, g.y, l.z}, {g.x, g.y, l.z}, {g.x, l.y, l.z}, {l.x, l.y, l.z}}}, fills.frontAndBack, kind});
+        faces.push_back({{{{l.x, g.y, l.z}, {g.x, g.y, l.z}, {g.x, l.y, l.z}, {l.x, l.y, l.z}}},
+                         fills.frontAndBack,
+                         kind});
     }
-    faces.push_back({{{{l.x, g.y, g.z}, {l.x, g.y, l.z}, {l.x, l.y, l.z}, {l.x, l.y, g.z}}}, fills.flanks, kind});
-    faces.push_back({{{{g.x, g.y, g.z}, {g.x, g.y, l.z}, {g.x, l.y, l.z}, {g.x, l.y, g.z}}}, fills.flanks, kind});
+    faces.push_back(
+        {{{{l.x, g.y, g.z}, {l.x, g.y, l.z}, {l.x, l.y, l.z}, {l.x, l.y, g.z}}}, fills.flanks, kind});
+    faces.push_back(
+        {{{{g.x, g.y, g.z}, {g.x, g.y, l.z}, {g.x, l.y, l.z}, {g.x, l.y, g.z}}}, fills.flanks, kind});
 }
 
 }  // namespace

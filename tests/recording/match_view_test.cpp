@@ -28,7 +28,7 @@ std::string viewLevelText() {
     return "009003012" + std::string(kLayer, 'b') + ground + std::string(kLayer, '0');
 }
 
-constexpr std::size_t kEnemyFaces = 6;    // an enemy's model
+constexpr std::size_t kEnemyFaces = 6;                  // an enemy's model
 constexpr std::size_t kPlayerFaces = kPlayerFaceCount;  // another player's figure
 
 class MatchViewTest : public ::testing::Test {
@@ -114,7 +114,8 @@ TEST_F(MatchViewTest, OnTheGameScreenTheWorldIsSeenFromTheFollowedPlayerWithTheO
 // The names come from the recording; the hues are handed out as the server hands them out: in
 // the order the players joined, a hue freed by a player who left going to the next to join.
 TEST_F(MatchViewTest, OthersAreNamedAndKeepTheirHuesWhileTheyStay) {
-    MatchView named([](std::int32_t id) { return id == kBob ? std::string("bob") : "p" + std::to_string(id); });
+    MatchView named(
+        [](std::int32_t id) { return id == kBob ? std::string("bob") : "p" + std::to_string(id); });
     tick({}, 2);
     tick({{kAnn, 'x'}, {kBob, 'x'}});
     named.show(match, kAnn, view);
@@ -153,8 +154,9 @@ TEST_F(MatchViewTest, TheDrawnFrameShowsAnotherPlayersFigureWithTheirName) {
     const auto has = [](const std::string& line, unsigned char c) {
         return line.find(static_cast<char>(c)) != std::string::npos;
     };
-    const auto label = std::find_if(lines.begin(), lines.end(),
-                                    [](const std::string& line) { return line.find("bob") != std::string::npos; });
+    const auto label = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("bob") != std::string::npos;
+    });
     ASSERT_NE(label, lines.end()) << console.lastPage();
     const auto column = label->find("bob") + 1;
     const std::string& below = *(label + 1);

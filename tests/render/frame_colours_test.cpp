@@ -279,7 +279,8 @@ TEST(PaletteTest, EachPlayersHueIsOneColourOfItsOwn) {
                 continue;
             }
             for (std::int32_t step = 0; step < fogStepCount(depth); ++step) {
-                EXPECT_FALSE(players.contains(stepColour(kind, step, depth))) << "kind " << k << ", step " << step;
+                EXPECT_FALSE(players.contains(stepColour(kind, step, depth)))
+                    << "kind " << k << ", step " << step;
             }
         }
     }

@@ -92,7 +92,8 @@ TEST(NameLabelsTest, TheNameSitsRightAboveTheHeadInThePlayersHue) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.yaw << " " << c.distance << " " << c.turn);
         const double radians = c.yaw * 3.14159265358979 / 180.0;
-        const Vec3 at{camera.x + c.distance * std::sin(radians), camera.y, camera.z + c.distance * std::cos(radians)};
+        const Vec3 at{camera.x + c.distance * std::sin(radians), camera.y,
+                      camera.z + c.distance * std::cos(radians)};
         FrameBuffer frame;
         for (const ScreenQuad& quad : testing::plainView(playerFaces(at, c.yaw + c.turn, 5), camera, c.yaw)) {
             frame.fillQuad(quad);
@@ -103,7 +104,9 @@ TEST(NameLabelsTest, TheNameSitsRightAboveTheHeadInThePlayersHue) {
         const PlacedLabel& label = placed.front();
         const auto row = static_cast<std::size_t>(label.row);
         const auto middle = static_cast<std::size_t>(label.column + 1);
-        EXPECT_EQ(std::string(frame.rows[row].begin() + label.column, frame.rows[row].begin() + label.column + 3), "dee");
+        EXPECT_EQ(
+            std::string(frame.rows[row].begin() + label.column, frame.rows[row].begin() + label.column + 3),
+            "dee");
         EXPECT_EQ(frame.rows[row + 1][middle], kFillTheta);  // the head, right below
         EXPECT_EQ(frame.rows[row - 1][middle], 0);           // nothing above
         for (std::int32_t i = 0; i < label.length; ++i) {
@@ -115,11 +118,16 @@ TEST(NameLabelsTest, TheNameSitsRightAboveTheHeadInThePlayersHue) {
 // A byte that is not printable ASCII shows as '?': a name never moves the cursor or draws a wall.
 TEST(NameLabelsTest, BytesBeyondPrintableAsciiShowAsQuestionMarks) {
     FrameBuffer frame(kColumns, kRows);
-    const std::vector<PlacedLabel> placed =
-        writeNameLabels(frame, smallView(), {{"a\x1b\xdb" "b", {0.0, 0.0, 4.0}, 0}}, {}, 0.0);
+    const std::vector<PlacedLabel> placed = writeNameLabels(frame, smallView(),
+                                                            {{"a\x1b\xdb"
+                                                              "b",
+                                                              {0.0, 0.0, 4.0},
+                                                              0}},
+                                                            {}, 0.0);
     ASSERT_EQ(placed.size(), 1U);
     const auto& row = frame.rows[static_cast<std::size_t>(placed.front().row)];
-    EXPECT_EQ(std::string(row.begin() + placed.front().column, row.begin() + placed.front().column + 4), "a??b");
+    EXPECT_EQ(std::string(row.begin() + placed.front().column, row.begin() + placed.front().column + 4),
+              "a??b");
 }
 
 }  // namespace

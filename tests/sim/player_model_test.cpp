@@ -6,11 +6,15 @@
 #include <cmath>
 #include <set>
 
+#include "arena/protocol.h"
 #include "render/frame_buffer.h"
 #include "support/plain_view.h"
 
 namespace brickstorm {
 namespace {
+
+// A kind of figure for every hue a server hands out.
+static_assert(kPlayerHueCount == static_cast<std::size_t>(kArenaHueCount));
 
 constexpr Vec3 kDrawnAt{3.0, 1.0, 5.0};
 constexpr double kDegree = 3.14159265358979 / 180.0;
@@ -104,8 +108,8 @@ TEST(PlayerModelTest, DrawnItShowsBodyHeadAndGun) {
         double yaw;
         unsigned char body;  // the front seen face on, a flank from the side
     };
-    for (const Case& c : {Case{180.0, kFillDoubleCross}, Case{90.0, kFillDoubleVertical},
-                          Case{270.0, kFillDoubleVertical}}) {
+    for (const Case& c :
+         {Case{180.0, kFillDoubleCross}, Case{90.0, kFillDoubleVertical}, Case{270.0, kFillDoubleVertical}}) {
         SCOPED_TRACE(c.yaw);
         FrameBuffer frame;
         for (const ScreenQuad& quad : testing::plainView(playerFaces({0.0, 0.0, 2.0}, c.yaw, 0), {}, 0.0)) {
