@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -122,8 +123,15 @@ bool writtenInPass(const Cell& cell, const PassColours& colours, bool firstPass)
     return plainBlank(cell) ? firstPass : passColours(cell) == colours;
 }
 
-// The colours of the changed cells that are not plain blanks, in the order they first appear.
-std::vector<PassColours> changedColours(const Picture& shown, const Picture& next) {
+// Beyond this many colours of changed cells, sending them one colour at a time is not tried: each
+// colour costs a pass over the picture, and with that many (the pixel view's fog gives hundreds
+// of pairs) every pass would need a colour sequence and cursor moves of its own anyway, which line
+// order saves. The shade view's kinds and fog steps stay below it.
+constexpr std::size_t kMostColourPasses = 128;
+
+// The colours of the changed cells that are not plain blanks, in the order they first appear;
+// nothing when there are more than kMostColourPasses.
+std::optional<std::vector<PassColours>> changedColours(const Picture& shown, const Picture& next) {
     std::vector<PassColours> colours;
     for (std::size_t line = 0; line < next.lines.size(); ++line) {
         const CellLine& before = shown.lines[line];
@@ -132,6 +140,9 @@ std::vector<PassColours> changedColours(const Picture& shown, const Picture& nex
             if (!(before[c] == after[c]) && !plainBlank(after[c]) &&
                 std::find(colours.begin(), colours.end(), passColours(after[c])) == colours.end()) {
                 colours.push_back(passColours(after[c]));
+                if (colours.size() > kMostColourPasses) {
+                    return std::nullopt;
+                }
             }
         }
     }
@@ -141,9 +152,9 @@ std::vector<PassColours> changedColours(const Picture& shown, const Picture& nex
 // The changed cells one colour at a time, each colour set once and its cells placed by cursor
 // moves: where the changes alternate between colours along the lines (the edges of something
 // moving in front of a wall), far fewer colour sequences than in line order.
-Output changedCellsByColour(const Picture& shown, const Picture& next, CellEncoder encode) {
+Output changedCellsByColour(const Picture& shown, const Picture& next, CellEncoder encode,
+                            std::vector<PassColours> colours) {
     Output out;
-    std::vector<PassColours> colours = changedColours(shown, next);
     if (colours.empty()) {
         colours.push_back({});  // only plain blanks changed
     }
@@ -199,7 +210,11 @@ std::string changedCellsBytes(const Picture& shown, const Picture& next, CellEnc
         return {};
     }
     std::string inLineOrder = changedCellsInLineOrder(shown, next, encode);
-    std::string byColour = endingUncoloured(changedCellsByColour(shown, next, encode));
+    std::optional<std::vector<PassColours>> colours = changedColours(shown, next);
+    if (!colours) {
+        return inLineOrder;
+    }
+    std::string byColour = endingUncoloured(changedCellsByColour(shown, next, encode, std::move(*colours)));
     return byColour.size() < inLineOrder.size() ? byColour : inLineOrder;
 }
 
