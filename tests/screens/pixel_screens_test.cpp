@@ -36,7 +36,7 @@ struct Counts {
 };
 
 Counts drawnCounts(PixelConsole& console, const PictureLayout& layout) {
-    GameDriver game(console);
+    testing::GameDriver game(console);
     game.enterFirstLevel();
     game.state.render.levelFaces = game.state.levelFaces;
     game.state.render.enemyFaces.clear();
@@ -60,7 +60,8 @@ Counts drawnCounts(PixelConsole& console, const PictureLayout& layout) {
 
 TEST(PixelScreens, PixelsAreDrawnWhereTheConsoleShowsThemAndShadesElsewhere) {
     const PictureLayout fitted{true, 79, 24, 2.0, ViewStyle::Pixels};
-    const PictureLayout full{.view = ViewStyle::Pixels};
+    PictureLayout full;
+    full.view = ViewStyle::Pixels;
     struct Case {
         const char* name;
         std::optional<ColourDepth> colour;
@@ -96,7 +97,7 @@ TEST(PixelScreens, TheLayoutCarriesTheViewStyleAskedFor) {
     for (const std::optional<WindowSize>& window :
          {std::optional<WindowSize>{}, std::optional<WindowSize>{WindowSize{80, 24, 2.0}},
           std::optional<WindowSize>{WindowSize{100, 62, 1.0}}}) {
-        EXPECT_EQ(chooseLayout(window, {.view = ViewStyle::Pixels}).view, ViewStyle::Pixels);
+        EXPECT_EQ(chooseLayout(window, LayoutOptions{false, std::nullopt, ViewStyle::Pixels}).view, ViewStyle::Pixels);
         EXPECT_EQ(chooseLayout(window, {}).view, ViewStyle::Shades);
     }
 }

@@ -135,7 +135,7 @@ CellLine halfBlocks(std::string_view pens, std::string_view papers) {
 }
 
 TEST(PictureUpdate, BackgroundsAreSetOnlyWhereTheyChangeAndResetAtTheEnd) {
-    const std::string_view half = "\xE2\x96\x80";
+    const std::string half = "\xE2\x96\x80";
     const auto halves = [half](int count) {
         std::string text;
         for (int i = 0; i < count; ++i) {
@@ -155,7 +155,7 @@ TEST(PictureUpdate, BackgroundsAreSetOnlyWhereTheyChangeAndResetAtTheEnd) {
         {"only the background changes", Picture{{halfBlocks("rrrr", "bbrr")}},
          "\x1b[1H\x1b[38;5;196m\x1b[48;5;21m" + halves(2) + "\x1b[48;5;196m" + halves(2) + "\x1b[0m"},
         {"a blank shows its background", Picture{{halfBlocks("r  r", "bbbb")}},
-         "\x1b[1H\x1b[38;5;196m\x1b[48;5;21m" + half + "  " + half + "\x1b[0m"},
+         std::string("\x1b[1H\x1b[38;5;196m\x1b[48;5;21m") + half + "  " + half + "\x1b[0m"},
         {"the terminal's own background again", Picture{{halfBlocks("rrr ", "bb..")}},
          "\x1b[1H\x1b[38;5;196m\x1b[48;5;21m" + halves(2) + "\x1b[49m" + half + " \x1b[0m"},
     };
@@ -165,7 +165,7 @@ TEST(PictureUpdate, BackgroundsAreSetOnlyWhereTheyChangeAndResetAtTheEnd) {
     // A cell whose background alone changed is a changed cell.
     EXPECT_EQ(changedCellsBytes(Picture{{halfBlocks("rrrr", "bbbb")}}, Picture{{halfBlocks("rrrr", "bbbr")}},
                                 utf8Cell),
-              "\x1b[1;4H\x1b[38;5;196m\x1b[48;5;196m" + half + "\x1b[0m");
+              std::string("\x1b[1;4H\x1b[38;5;196m\x1b[48;5;196m") + half + "\x1b[0m");
 }
 
 TEST(Picture, SameLayoutMeansTheSameLinesOfTheSameLengths) {
