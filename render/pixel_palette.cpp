@@ -41,6 +41,10 @@ constexpr std::uint8_t kBasicGround = 0;  // black
 constexpr double kDimmest = 0.45;
 // How finely the fog's range is sampled to find the palette colours a kind passes through.
 constexpr int kRampSamples = 256;
+// How much darker each colour of a kind's palette ramp is than the one before: two of about the
+// same brightness (a step of the cube in one channel, another in the next) would make a stretch
+// of depth where the dithering between them changes the hue but not the brightness.
+constexpr double kLeastRampStep = 0.02;
 
 // The Bayer matrix: each threshold's neighbours, across and down, lie far from it in value.
 constexpr std::array<std::array<std::uint8_t, kDitherSide>, kDitherSide> kBayer{{
@@ -85,13 +89,14 @@ CellColour nearestPaletteColour(Rgb rgb) {
     return best;
 }
 
-// The palette colours a hue passes through as the fog dims it, each darker than the one before.
+// The palette colours a hue passes through as the fog dims it, each darker than the one before by
+// kLeastRampStep at least.
 std::vector<CellColour> paletteRamp(Rgb full) {
     std::vector<CellColour> ramp;
     for (int i = 0; i < kRampSamples; ++i) {
         const CellColour colour =
             nearestPaletteColour(dimmed(full, fogBrightness(static_cast<double>(i) / (kRampSamples - 1))));
-        if (ramp.empty() || luminance(colour) < luminance(ramp.back())) {
+        if (ramp.empty() || luminance(colour) <= luminance(ramp.back()) - kLeastRampStep) {
             ramp.push_back(colour);
         }
     }
@@ -106,12 +111,19 @@ std::vector<CellColour> basicRamp(const KindLook& look, bool faintFar) {
     return ramp;
 }
 
-// The shade at fog position `p` between the colours of `ramp`: its brightness falls evenly from
-// the first colour's to the last's, and between two colours of the ramp the share of pixels in
-// the darker one grows with it.
-PixelShade rampShade(const std::vector<CellColour>& ramp, double p) {
+// How bright a kind looks at fog position `p` when drawn from `ramp`: falling evenly from the
+// first colour's brightness to the last's. (Following the fogged 24-bit colour's brightness
+// instead would hold the nearest shade for cells on end wherever the palette's shades of a hue
+// start darker or end brighter than the fog.)
+double rampTarget(const std::vector<CellColour>& ramp, double p) {
     const double first = luminance(ramp.front());
-    const double target = first + p * (luminance(ramp.back()) - first);
+    return first + p * (luminance(ramp.back()) - first);
+}
+
+// The shade of brightness `target` between the colours of `ramp`: between two colours of the
+// ramp, the share of pixels in the darker one grows as the target falls from the lighter one's
+// brightness to the darker one's; beyond the ramp's ends, its end colour.
+PixelShade rampShade(const std::vector<CellColour>& ramp, double target) {
     std::size_t i = 0;
     while (i + 2 < ramp.size() && luminance(ramp[i + 1]) >= target) {
         ++i;
@@ -163,7 +175,7 @@ PixelPalette::PixelPalette(ColourDepth depth)
                 const CellColour colour = directColour(dimmed(look.hue, look.side * fogBrightness(p)));
                 shade = {colour, colour, 0};
             } else {
-                shade = rampShade(ramp, p);
+                shade = rampShade(ramp, rampTarget(ramp, p));
             }
         }
     }

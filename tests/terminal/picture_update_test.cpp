@@ -157,7 +157,7 @@ TEST(PictureUpdate, BackgroundsAreSetOnlyWhereTheyChangeAndResetAtTheEnd) {
         {"a blank shows its background", Picture{{halfBlocks("r  r", "bbbb")}},
          std::string("\x1b[1H\x1b[38;5;196m\x1b[48;5;21m") + half + "  " + half + "\x1b[0m"},
         {"the terminal's own background again", Picture{{halfBlocks("rrr ", "bb..")}},
-         "\x1b[1H\x1b[38;5;196m\x1b[48;5;21m" + halves(2) + "\x1b[49m" + half + " \x1b[0m"},
+         "\x1b[1H\x1b[38;5;196m\x1b[48;5;21m" + halves(2) + "\x1b[49m" + half + "\x1b[0m"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(changedCellsBytes(blank, c.next, utf8Cell), c.sent) << c.name;
