@@ -10,16 +10,41 @@ namespace {
 
 constexpr unsigned char kEmptyPixel = 0;
 
-// The colour of pixel `column` of frame row `row`: its face's, or the sky's above the horizon
-// (the frame's middle row) and the void's below it.
-CellColour pixelColour(const FrameBuffer& frame, const PixelPalette& palette, std::size_t row, std::size_t column) {
-    const auto r = static_cast<std::int32_t>(row);
-    if (frame.rows[row][column] == kEmptyPixel) {
-        return r < frame.rowCount / 2 ? palette.sky() : palette.ground();
+// The pixels of one frame row, coloured along it. Pixels next to each other mostly come from one
+// face: its shade is looked up once for the run, and each pixel only picks its dithered colour.
+class RowColours {
+public:
+    RowColours(const FrameBuffer& frame, const PixelPalette& palette, std::size_t row)
+        : cells_(frame.rows[row]), faces_(frame.faces[row]), palette_(palette),
+          row_(static_cast<std::int32_t>(row)),
+          backdrop_(row_ < frame.rowCount / 2 ? palette.sky() : palette.ground()) {}
+
+    // The colour of pixel `column`: its face's, or the sky's above the horizon (the frame's
+    // middle row) and the void's below it.
+    CellColour at(std::size_t column) {
+        if (cells_[column] == kEmptyPixel) {
+            return backdrop_;
+        }
+        const CellFace& face = faces_[column];
+        if (shade_ == nullptr || face.kind != kind_ || face.depth != depth_) {
+            kind_ = face.kind;
+            depth_ = face.depth;
+            shade_ = &palette_.shade(kind_, pixelFogLevel(depth_));
+        }
+        return ditherThreshold(static_cast<std::int32_t>(column), row_) < shade_->share ? shade_->darker
+                                                                                          : shade_->lighter;
     }
-    const CellFace& face = frame.faces[row][column];
-    return palette.faceColour(face.kind, face.depth, static_cast<std::int32_t>(column), r);
-}
+
+private:
+    const std::vector<unsigned char>& cells_;
+    const std::vector<CellFace>& faces_;
+    const PixelPalette& palette_;
+    std::int32_t row_;
+    CellColour backdrop_;
+    FaceKind kind_ = FaceKind::BlockSideX;
+    float depth_ = 0.0F;
+    const PixelShade* shade_ = nullptr;
+};
 
 }  // namespace
 
@@ -35,9 +60,10 @@ void paintPixelPicture(const FrameBuffer& frame, ColourDepth depth, bool withEdg
     for (std::size_t line = 0; line < lines; ++line) {
         CellLine& cells = into.lines[line];
         cells.resize(columns + (withEdge ? 1 : 0));
+        RowColours upper(frame, palette, line * 2);
+        RowColours lower(frame, palette, line * 2 + 1);
         for (std::size_t c = 0; c < columns; ++c) {
-            cells[c] = Cell{kUpperHalfBlock, pixelColour(frame, palette, line * 2, c),
-                            pixelColour(frame, palette, line * 2 + 1, c)};
+            cells[c] = Cell{kUpperHalfBlock, upper.at(c), lower.at(c)};
         }
         if (withEdge) {
             cells.back() = Cell{static_cast<unsigned char>(kScreenEdge)};
