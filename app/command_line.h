@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "arena/protocol.h"
-#include "render/pixel_picture.h"
 #include "core/arena_game.h"
 #include "platform/user_folders.h"
+#include "render/pixel_picture.h"
 #include "settings/key_bindings.h"
 #include "terminal/colour_choice.h"
 

@@ -7,8 +7,8 @@
 #include "render/colour.h"
 #include "render/face_chunks.h"
 #include "render/frame_buffer.h"
-#include "render/pixel_picture.h"
 #include "render/picture.h"
+#include "render/pixel_picture.h"
 #include "world/level.h"
 #include "world/vec3.h"
 

@@ -22,12 +22,12 @@ struct KindLook {
     std::uint8_t basicFar = 0;
 };
 constexpr std::array<KindLook, kFaceKindCount> kKindLooks{{
-    {{200, 105, 70}, 0.85, 9, 1},    // block sides along x: brick
-    {{175, 150, 80}, 0.7, 11, 3},    // block sides along z: sand
-    {{115, 140, 180}, 1.0, 12, 4},   // tops and bottoms (the floor among them): slate
-    {{30, 215, 90}, 1.0, 10, 2},     // the exit's door: green
-    {{30, 195, 225}, 1.0, 14, 6},    // the exit's window: cyan
-    {{240, 50, 200}, 1.0, 13, 5},    // enemies: magenta
+    {{200, 105, 70}, 0.85, 9, 1},   // block sides along x: brick
+    {{175, 150, 80}, 0.7, 11, 3},   // block sides along z: sand
+    {{115, 140, 180}, 1.0, 12, 4},  // tops and bottoms (the floor among them): slate
+    {{30, 215, 90}, 1.0, 10, 2},    // the exit's door: green
+    {{30, 195, 225}, 1.0, 14, 6},   // the exit's window: cyan
+    {{240, 50, 200}, 1.0, 13, 5},   // enemies: magenta
 }};
 
 // Where no face is: a dusk sky above the horizon, and below a ledge a void darker than any

@@ -36,7 +36,7 @@ public:
     // The shade of a kind at a fog level, as faceColour picks from it.
     const PixelShade& shade(FaceKind kind, std::int32_t level) const;
 
-    CellColour sky() const { return sky_; }    // where no face is, above the horizon
+    CellColour sky() const { return sky_; }        // where no face is, above the horizon
     CellColour ground() const { return ground_; }  // where no face is, below it: the void
 
 private:

@@ -15,7 +15,9 @@ constexpr unsigned char kEmptyPixel = 0;
 class RowColours {
 public:
     RowColours(const FrameBuffer& frame, const PixelPalette& palette, std::size_t row)
-        : cells_(frame.rows[row]), faces_(frame.faces[row]), palette_(palette),
+        : cells_(frame.rows[row]),
+          faces_(frame.faces[row]),
+          palette_(palette),
           row_(static_cast<std::int32_t>(row)),
           backdrop_(row_ < frame.rowCount / 2 ? palette.sky() : palette.ground()) {}
 
@@ -32,7 +34,7 @@ public:
             shade_ = &palette_.shade(kind_, pixelFogLevel(depth_));
         }
         return ditherThreshold(static_cast<std::int32_t>(column), row_) < shade_->share ? shade_->darker
-                                                                                          : shade_->lighter;
+                                                                                        : shade_->lighter;
     }
 
 private:
@@ -71,7 +73,8 @@ void paintPixelPicture(const FrameBuffer& frame, ColourDepth depth, bool withEdg
     }
 }
 
-void drawPixelQuads(FrameBuffer& frame, const std::vector<ScreenQuad>& quads, ColourDepth depth, Console& console) {
+void drawPixelQuads(FrameBuffer& frame, const std::vector<ScreenQuad>& quads, ColourDepth depth,
+                    Console& console) {
     for (const ScreenQuad& quad : quads) {
         frame.fillQuad(quad);
     }

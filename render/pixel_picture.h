@@ -32,6 +32,7 @@ void paintPixelPicture(const FrameBuffer& frame, ColourDepth depth, bool withEdg
 
 // Fills every quad in order into `frame` (of pixels), shows its picture on the console, and
 // empties it.
-void drawPixelQuads(FrameBuffer& frame, const std::vector<ScreenQuad>& quads, ColourDepth depth, Console& console);
+void drawPixelQuads(FrameBuffer& frame, const std::vector<ScreenQuad>& quads, ColourDepth depth,
+                    Console& console);
 
 }  // namespace brickstorm

@@ -59,8 +59,8 @@ struct LayoutOptions {
 // The layout for a window: the full picture where the cells are square (as reported, or as the
 // options say), the window holds it and fitting was not asked for; fitted otherwise (up to the
 // largest fitted picture, at the top left of a larger window), with the cells' shape as reported,
-// or twice as tall as wide where nobody says; the 3D view in the style the options ask for. An unknown window (no terminal) is taken as just
-// large enough for the full picture.
+// or twice as tall as wide where nobody says; the 3D view in the style the options ask for. An
+// unknown window (no terminal) is taken as just large enough for the full picture.
 PictureLayout chooseLayout(const std::optional<WindowSize>& window, const LayoutOptions& options);
 
 // Whether cells of `aspect` (height over width) are near enough to square for the full picture.

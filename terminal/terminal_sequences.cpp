@@ -43,8 +43,9 @@ void appendColourParameters(std::string& out, CellColour colour, int base) {
     switch (colour & kColourTagMask) {
     case kBasicColourTag: {
         const std::uint32_t index = value & 0x0fU;
-        out.append(std::to_string(index < kBrightFrom ? base + static_cast<int>(index)
-                                                      : base + kBrightOffset + static_cast<int>(index - kBrightFrom)));
+        out.append(std::to_string(index < kBrightFrom
+                                      ? base + static_cast<int>(index)
+                                      : base + kBrightOffset + static_cast<int>(index - kBrightFrom)));
         break;
     }
     case kPaletteColourTag:

@@ -176,16 +176,19 @@ int main(int argc, char** argv) {
         printShades(drawnFrame(fittedView(ViewSettings{}, columns, lines, kCellAspect), camera, numbers[5]));
         return 0;
     }
-    const FrameBuffer frame = drawnFrame(pixelView(ViewSettings{}, columns, lines, kCellAspect), camera, numbers[5]);
+    const FrameBuffer frame =
+        drawnFrame(pixelView(ViewSettings{}, columns, lines, kCellAspect), camera, numbers[5]);
     constexpr double kLargestScale = 16.0;
     const std::optional<double> scale = argc == 10 ? parseNumber(argv[9]) : 1.0;
     if (!scale || *scale < 1.0 || *scale > kLargestScale) {
         std::cerr << kUsage;
         return 2;
     }
-    if (const platform::FileWriteResult written = platform::writeFileAtomically(argv[8], pixelImage(frame, static_cast<int>(*scale)));
+    if (const platform::FileWriteResult written =
+            platform::writeFileAtomically(argv[8], pixelImage(frame, static_cast<int>(*scale)));
         !written) {
-        std::cerr << "brickstorm_capture_view: cannot write the image: " << escapedForDisplay(written.problem) << '\n';
+        std::cerr << "brickstorm_capture_view: cannot write the image: " << escapedForDisplay(written.problem)
+                  << '\n';
         return 1;
     }
     std::cout << columns << " x " << lines << " cells, " << frame.columnCount << " x " << frame.rowCount

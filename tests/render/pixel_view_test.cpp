@@ -1,5 +1,3 @@
-#include "render/pixel_picture.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -13,6 +11,7 @@
 #include "render/frame_buffer.h"
 #include "render/level_geometry.h"
 #include "render/pixel_palette.h"
+#include "render/pixel_picture.h"
 #include "render/projection.h"
 #include "render/scene.h"
 #include "support/vterm_screen.h"
@@ -39,7 +38,8 @@ FrameBuffer drawnFrame(const ViewSettings& view, const FaceList& faces, Vec3 cam
     return frame;
 }
 
-FrameBuffer pixelFrame(std::int32_t columns, std::int32_t lines, const FaceList& faces, Vec3 camera, double yaw) {
+FrameBuffer pixelFrame(std::int32_t columns, std::int32_t lines, const FaceList& faces, Vec3 camera,
+                       double yaw) {
     return drawnFrame(pixelView(ViewSettings{}, columns, lines, kCellAspect), faces, camera, yaw);
 }
 
@@ -85,7 +85,8 @@ TEST(PixelView, TheFaceInFrontIsTheShadeViewsCellByCell) {
         for (std::size_t line = 1; line + 1 < static_cast<std::size_t>(kLines); ++line) {
             const std::size_t upper = line * 2;
             for (std::size_t c = 0; c < static_cast<std::size_t>(kColumns); ++c) {
-                if (!sameFace(pixels, upper, c, pixels, upper - 1) || !sameFace(pixels, upper, c, pixels, upper + 1) ||
+                if (!sameFace(pixels, upper, c, pixels, upper - 1) ||
+                    !sameFace(pixels, upper, c, pixels, upper + 1) ||
                     !sameFace(pixels, upper, c, pixels, upper + 2)) {
                     continue;
                 }
@@ -152,7 +153,7 @@ TEST(PixelPalette, EachKindShowsItsHueShadedByItsSide) {
         std::uint8_t basic;
     };
     constexpr Case kCases[] = {
-        {FaceKind::BlockSideX, {170, 89, 60}, 9},  {FaceKind::BlockSideZ, {122, 105, 56}, 11},
+        {FaceKind::BlockSideX, {170, 89, 60}, 9},        {FaceKind::BlockSideZ, {122, 105, 56}, 11},
         {FaceKind::BlockTopBottom, {115, 140, 180}, 12}, {FaceKind::ExitDoor, {30, 215, 90}, 10},
         {FaceKind::ExitWindow, {30, 195, 225}, 14},      {FaceKind::Enemy, {240, 50, 200}, 13},
     };
@@ -210,8 +211,10 @@ FaceList longFloor() {
         for (int x = -12; x < 12; ++x) {
             const auto fx = static_cast<double>(x);
             const auto fz = static_cast<double>(z);
-            faces.push_back(Face{{Vec3{fx, 0, fz}, Vec3{fx + 1, 0, fz}, Vec3{fx + 1, 0, fz + 1}, Vec3{fx, 0, fz + 1}},
-                                 kFillMediumShade, FaceKind::BlockTopBottom});
+            faces.push_back(
+                Face{{Vec3{fx, 0, fz}, Vec3{fx + 1, 0, fz}, Vec3{fx + 1, 0, fz + 1}, Vec3{fx, 0, fz + 1}},
+                     kFillMediumShade,
+                     FaceKind::BlockTopBottom});
         }
     }
     return faces;
@@ -224,13 +227,15 @@ TEST(PixelView, At256ColoursAFloorIsAGradientTowardsTheHorizon) {
     const FrameBuffer frame = pixelFrame(80, kLines, longFloor(), Vec3{0.5, 1, 0}, 0.0);
     const Picture picture = pixelPicture(frame, ColourDepth::Palette256);
     std::vector<double> bands;  // from the bottom up
-    for (std::size_t band = static_cast<std::size_t>(kLines) / 2; band-- > static_cast<std::size_t>(kLines) / 4;) {
+    for (std::size_t band = static_cast<std::size_t>(kLines) / 2;
+         band-- > static_cast<std::size_t>(kLines) / 4;) {
         double sum = 0.0;
         int count = 0;
         for (std::size_t line = band * 2; line < band * 2 + 2; ++line) {
             for (std::size_t c = 0; c < 80; ++c) {
                 if (frame.rows[line * 2][c] != 0 && frame.rows[line * 2 + 1][c] != 0) {
-                    sum += luminance(picture.lines[line][c].colour) + luminance(picture.lines[line][c].background);
+                    sum += luminance(picture.lines[line][c].colour) +
+                           luminance(picture.lines[line][c].background);
                     count += 2;
                 }
             }
@@ -264,7 +269,8 @@ TEST(PixelView, TheTerminalShowsEachCellsHalfBlockAndBothColours) {
         screen.feed(terminal::changedCellsBytes(first, next, terminal::encodeUtf8Cell));
         for (int line = 0; line < kLines; ++line) {
             for (int column = 0; column < kColumns; ++column) {
-                const Cell& cell = next.lines[static_cast<std::size_t>(line)][static_cast<std::size_t>(column)];
+                const Cell& cell =
+                    next.lines[static_cast<std::size_t>(line)][static_cast<std::size_t>(column)];
                 ASSERT_EQ(screen.character(line, column), 0x2580U) << column << ", " << line;
                 ASSERT_EQ(screen.foreground(line, column), cell.colour) << column << ", " << line;
                 ASSERT_EQ(screen.background(line, column), cell.background) << column << ", " << line;

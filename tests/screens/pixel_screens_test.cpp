@@ -19,7 +19,8 @@ namespace {
 // A console that shows colour, and the half block when `halfBlocks`.
 class PixelConsole : public testing::RecordingConsole {
 public:
-    PixelConsole(std::optional<ColourDepth> colour, bool halfBlocks) : colour_(colour), halfBlocks_(halfBlocks) {}
+    PixelConsole(std::optional<ColourDepth> colour, bool halfBlocks)
+        : colour_(colour), halfBlocks_(halfBlocks) {}
     std::optional<ColourDepth> colourDepth() const override { return colour_; }
     bool showsHalfBlocks() const override { return halfBlocks_; }
 
@@ -97,7 +98,8 @@ TEST(PixelScreens, TheLayoutCarriesTheViewStyleAskedFor) {
     for (const std::optional<WindowSize>& window :
          {std::optional<WindowSize>{}, std::optional<WindowSize>{WindowSize{80, 24, 2.0}},
           std::optional<WindowSize>{WindowSize{100, 62, 1.0}}}) {
-        EXPECT_EQ(chooseLayout(window, LayoutOptions{false, std::nullopt, ViewStyle::Pixels}).view, ViewStyle::Pixels);
+        EXPECT_EQ(chooseLayout(window, LayoutOptions{false, std::nullopt, ViewStyle::Pixels}).view,
+                  ViewStyle::Pixels);
         EXPECT_EQ(chooseLayout(window, {}).view, ViewStyle::Shades);
     }
 }

@@ -330,10 +330,10 @@ TEST_F(PictureConsoleTest, OnlyAColouredUtf8TerminalShowsHalfBlocks) {
         std::optional<ColourDepth> colour;
         bool shows;
     };
-    for (const Case& c : {Case{encodeUtf8Cell, ColourDepth::Palette256, true},
-                          Case{encodeUtf8Cell, ColourDepth::Basic16, true},
-                          Case{encodeUtf8Cell, std::nullopt, false},
-                          Case{encodeAsciiCell, ColourDepth::Direct24, false}}) {
+    for (const Case& c :
+         {Case{encodeUtf8Cell, ColourDepth::Palette256, true},
+          Case{encodeUtf8Cell, ColourDepth::Basic16, true}, Case{encodeUtf8Cell, std::nullopt, false},
+          Case{encodeAsciiCell, ColourDepth::Direct24, false}}) {
         const ControlSequenceConsole console(sink(), {c.encode, false, c.colour});
         EXPECT_EQ(console.showsHalfBlocks(), c.shows);
     }
