@@ -57,18 +57,11 @@ def processor_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / TICKS_PER_SECOND  # utime + stime
 
 
-def peak_resident_kib(pid):
+def memory_kib(pid, field):
+    """A memory figure of the process's status, in KiB: VmRSS now, VmHWM its peak."""
     with open(f"/proc/{pid}/status") as status:
         for line in status:
-            if line.startswith("VmHWM:"):
-                return int(line.split()[1])
-    return 0
-
-
-def resident_kib(pid):
-    with open(f"/proc/{pid}/status") as status:
-        for line in status:
-            if line.startswith("VmRSS:"):
+            if line.startswith(field + ":"):
                 return int(line.split()[1])
     return 0
 
@@ -113,12 +106,13 @@ def churn(binary, level, path, seconds, players):
             clients.append(join())
         if now >= next_report:
             next_report += max(1.0, seconds / 10)
-            samples.append(resident_kib(server.pid))
+            samples.append(memory_kib(server.pid, "VmRSS"))
     server.send_signal(signal.SIGTERM)
     server.wait(timeout=10)
     log = server.stdout.read().decode()
-    dropped = [line for line in log.splitlines()
-               if line.startswith("left ") and "(connection closed)" not in line and "(the server ended)" not in line]
+    # A player closed with frames unread leaves by a reset rather than an end of file: a leave
+    # all the same. Only a drop is the server's doing.
+    dropped = [line for line in log.splitlines() if line.startswith("left ") and "(dropped" in line]
     print(f"{players} players, one leaving and one joining ten times a second for {seconds:.0f} s: "
           f"{joined} joins")
     print("resident memory (MiB) over the soak: " + " ".join(f"{kib / 1024:.1f}" for kib in samples))
@@ -183,7 +177,7 @@ def main():
         print(f"{players} players, 100 enemies, 32 x 8 x 32: {100 * used / wall:.2f} % of a core "
               f"({1000 * used / (wall * 20):.3f} ms of processor time a tick, all costs in)")
         print(f"received per player: {sum(received) / players / wall / 1024:.1f} KiB/s")
-        print(f"peak resident memory: {peak_resident_kib(server.pid) / 1024:.1f} MiB")
+        print(f"peak resident memory: {memory_kib(server.pid, 'VmHWM') / 1024:.1f} MiB")
         ending = time.monotonic()
         server.send_signal(signal.SIGTERM)
         server.wait(timeout=10)
