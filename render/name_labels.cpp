@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "render/palette.h"
 #include "render/scene.h"
 
 namespace brickstorm {
@@ -80,9 +81,9 @@ std::optional<std::int32_t> headTopRow(const ViewSettings& view, const NameTag& 
     return highest;
 }
 
-// The place of a tag's name in the frame, if it has one.
+// The place of a tag's name in the frame, in lines of `rowsPerLine` rows, if it has one.
 std::optional<PlacedLabel> placeFor(const FrameBuffer& frame, const ViewSettings& view, const NameTag& tag,
-                                    Vec3 cameraPosition, double cameraYaw) {
+                                    Vec3 cameraPosition, double cameraYaw, std::int32_t rowsPerLine) {
     const Vec3 middle{tag.position.x, tag.position.y + kHeadMiddle, tag.position.z};
     const std::optional<SeenPoint> head = seenPoint(view, middle, cameraPosition, cameraYaw);
     const std::optional<std::int32_t> topRow = headTopRow(view, tag, cameraPosition, cameraYaw);
@@ -90,11 +91,14 @@ std::optional<PlacedLabel> placeFor(const FrameBuffer& frame, const ViewSettings
         return std::nullopt;
     }
     const auto length = static_cast<std::int32_t>(tag.name.size());
-    // A face fills the cells below its top edge's row, not that row: the row of the top of the
-    // head is the line right above it.
-    const PlacedLabel label{*topRow, head->column - length / 2, length};
-    if (length == 0 || !inFrame(frame, label.column, label.row) ||
-        !inFrame(frame, label.column + length - 1, label.row)) {
+    // A face fills the rows below its top edge's row, not that row: the row of the top of the
+    // head is the last one above it, and the name goes on the last line wholly above the head.
+    const std::int32_t line = (*topRow + 1) / rowsPerLine - 1;
+    const PlacedLabel label{line, head->column - length / 2, length};
+    const std::int32_t lines = frame.rowCount / rowsPerLine;
+    const bool fits =
+        label.row >= 0 && label.row < lines && label.column >= 0 && label.column + length <= frame.columnCount;
+    if (length == 0 || !fits) {
         return std::nullopt;
     }
     return label;
@@ -120,20 +124,44 @@ void writeLabel(FrameBuffer& frame, const PlacedLabel& label, const NameTag& tag
 
 }  // namespace
 
-std::vector<PlacedLabel> writeNameLabels(FrameBuffer& frame, const ViewSettings& view,
+std::vector<PlacedLabel> placeNameLabels(const FrameBuffer& frame, const ViewSettings& view,
                                          const std::vector<NameTag>& tags, Vec3 cameraPosition,
-                                         double cameraYaw) {
+                                         double cameraYaw, std::int32_t rowsPerLine) {
     std::vector<PlacedLabel> placed;
-    for (const NameTag& tag : tags) {
-        const std::optional<PlacedLabel> label = placeFor(frame, view, tag, cameraPosition, cameraYaw);
+    for (std::size_t i = 0; i < tags.size(); ++i) {
+        std::optional<PlacedLabel> label =
+            placeFor(frame, view, tags[i], cameraPosition, cameraYaw, rowsPerLine);
         if (!label || std::any_of(placed.begin(), placed.end(),
                                   [&](const PlacedLabel& other) { return touches(*label, other); })) {
             continue;
         }
-        writeLabel(frame, *label, tag);
+        label->tag = i;
         placed.push_back(*label);
     }
     return placed;
+}
+
+std::vector<PlacedLabel> writeNameLabels(FrameBuffer& frame, const ViewSettings& view,
+                                         const std::vector<NameTag>& tags, Vec3 cameraPosition,
+                                         double cameraYaw) {
+    std::vector<PlacedLabel> placed = placeNameLabels(frame, view, tags, cameraPosition, cameraYaw);
+    for (const PlacedLabel& label : placed) {
+        writeLabel(frame, label, tags[label.tag]);
+    }
+    return placed;
+}
+
+void writeNameLabels(Picture& picture, const std::vector<PlacedLabel>& labels,
+                     const std::vector<NameTag>& tags, ColourDepth depth) {
+    for (const PlacedLabel& label : labels) {
+        const NameTag& tag = tags[label.tag];
+        const CellColour colour = stepColour(playerKind(tag.hue), 0, depth);
+        CellLine& line = picture.lines[static_cast<std::size_t>(label.row)];
+        for (std::int32_t i = 0; i < label.length; ++i) {
+            line[static_cast<std::size_t>(label.column + i)] =
+                Cell{shownByte(tag.name[static_cast<std::size_t>(i)]), colour, kNoColour};
+        }
+    }
 }
 
 }  // namespace brickstorm

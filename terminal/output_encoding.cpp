@@ -23,7 +23,7 @@ struct SpecialByte {
     std::string_view ascii;
 };
 
-constexpr std::array<SpecialByte, 11> kSpecialBytes{{
+constexpr std::array<SpecialByte, 12> kSpecialBytes{{
     {176, "\u2591", ":"},  // light shade
     {177, "\u2592", "+"},  // medium shade
     {178, "\u2593", "%"},  // dark shade
@@ -31,6 +31,7 @@ constexpr std::array<SpecialByte, 11> kSpecialBytes{{
     {205, "\u2550", "="},  // box drawing double horizontal
     {206, "\u256C", "H"},  // box drawing double vertical and horizontal
     {219, "\u2588", "@"},  // full block
+    {223, "\u2580", "^"},  // upper half block: the pixel view, drawn only in UTF-8
     {233, "\u0398", "0"},  // Greek capital theta
     {244, "\u2320", "f"},  // top half integral
     {246, "\u00F7", "/"},  // division sign

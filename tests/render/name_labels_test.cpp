@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "render/palette.h"
+#include "render/picture.h"
 #include "sim/player_model.h"
 #include "support/plain_view.h"
 #include "support/text_lines.h"
@@ -128,6 +130,47 @@ TEST(NameLabelsTest, BytesBeyondPrintableAsciiShowAsQuestionMarks) {
     const auto& row = frame.rows[static_cast<std::size_t>(placed.front().row)];
     EXPECT_EQ(std::string(row.begin() + placed.front().column, row.begin() + placed.front().column + 4),
               "a??b");
+}
+
+}  // namespace
+}  // namespace brickstorm
+
+namespace brickstorm {
+namespace {
+
+// In the pixel view a line holds two rows of pixels: the name goes on the last line wholly above
+// the head's first pixel, and is written over the painted picture in the hue's colour.
+TEST(NameLabelsTest, InPixelsTheNameGoesOnTheLineWhollyAboveTheHead) {
+    for (const double distance : {1.0, 2.5, 6.0}) {
+        SCOPED_TRACE(distance);
+        ViewSettings view;
+        view.rows = 2 * kFrameRows;
+        view.verticalFov = 40;
+        FrameBuffer frame(kFrameColumns, 2 * kFrameRows);
+        const Vec3 at{0.0, 0.0, distance};
+        for (const ScreenQuad& quad : testing::plainView(playerFaces(at, 180.0, 2), {}, 0.0, view)) {
+            frame.fillQuad(quad);
+        }
+        const std::vector<NameTag> tags{{"eve", at, 2, 180.0}};
+        const std::vector<PlacedLabel> placed = placeNameLabels(frame, view, tags, {}, 0.0, 2);
+        ASSERT_EQ(placed.size(), 1U);
+        const auto line = static_cast<std::size_t>(placed.front().row);
+        const auto middle = static_cast<std::size_t>(placed.front().column + 1);
+        // The two pixel rows of the name's line are clear of the head; the line below shows it.
+        EXPECT_NE(frame.rows[2 * line][middle], kFillTheta);
+        EXPECT_NE(frame.rows[2 * line + 1][middle], kFillTheta);
+        EXPECT_TRUE(frame.rows[2 * line + 2][middle] == kFillTheta ||
+                    frame.rows[2 * line + 3][middle] == kFillTheta);
+
+        Picture picture;
+        picture.lines.assign(kFrameRows, CellLine(kFrameColumns + 1));
+        writeNameLabels(picture, placed, tags, ColourDepth::Direct24);
+        const CellLine& shown = picture.lines[line];
+        EXPECT_EQ(shown[middle - 1].character, 'e');
+        EXPECT_EQ(shown[middle].character, 'v');
+        EXPECT_EQ(shown[middle].colour, stepColour(playerKind(2), 0, ColourDepth::Direct24));
+        EXPECT_EQ(shown[middle].background, kNoColour);
+    }
 }
 
 }  // namespace
