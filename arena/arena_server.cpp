@@ -256,6 +256,12 @@ void ArenaServer::sendFrames() {
         sameEnemiesForAll ? enemyLines(match_.enemies, {}, enemyCount) : std::string();
     for (const ArenaPlayer& player : match_.players) {
         Connection& connection = connections_.at(players_.at(player.id));
+        // A client needs no level files: the level comes before its first frame, and again
+        // before the first frame of every level after it.
+        if (connection.levelSent != match_.levelNumber) {
+            connection.queue.push_back({levelLines(), false, 0});
+            connection.levelSent = match_.levelNumber;
+        }
         std::string nearEnemies;
         if (!sameEnemiesForAll) {
             nearEnemies = enemyLines(match_.enemies, player.entity.position, enemyCount);
@@ -271,6 +277,15 @@ void ArenaServer::sendFrames() {
         frame += enemies;
         queueFrame(connection, std::move(frame));
     }
+}
+
+const std::string& ArenaServer::levelLines() {
+    if (encodedLevelNumber_ != match_.levelNumber) {
+        encodedLevel_ = encoded(LevelMessage{match_.levelNumber, match_.levels.title(match_.levelNumber),
+                                             match_.levels.levelText(match_.levelNumber)});
+        encodedLevelNumber_ = match_.levelNumber;
+    }
+    return encodedLevel_;
 }
 
 void ArenaServer::logEvents(const std::vector<ArenaEvent>& events) {

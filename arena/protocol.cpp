@@ -51,6 +51,16 @@ struct ServerEncoder {
     std::string operator()(const ByeMessage& m) const {
         return joinedWithSpace("bye", carried(m.reason)) + '\n';
     }
+    std::string operator()(const LevelMessage& m) const {
+        const std::string text = carried(m.text, static_cast<std::size_t>(kMostLevelBytes));
+        std::string lines = "level " + std::to_string(m.number) + ' ' + std::to_string(text.size()) + '\n' +
+                            joinedWithSpace("name", carried(m.title.name)) + '\n' +
+                            joinedWithSpace("hint", carried(m.title.hint)) + '\n';
+        for (std::size_t at = 0; at < text.size(); at += kLevelChunkBytes) {
+            lines += "cells " + text.substr(at, kLevelChunkBytes) + '\n';
+        }
+        return lines;
+    }
     std::string operator()(const WorldFrame& frame) const {
         std::string text = frameHeaderLine({frame.tick, frame.level, frame.screen, frame.message,
                                             frame.players.size(), frame.enemies.size()});
