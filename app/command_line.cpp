@@ -65,7 +65,10 @@ std::optional<std::string> serveConflictOf(const OptionsReading& reading) {
             }
             return std::nullopt;
         }
-        for (const std::string_view name : {"--socket", "--mode", "--players"}) {
+        if (reading.gave("--socket")) {
+            return std::string("--socket goes with --serve or --join");
+        }
+        for (const std::string_view name : {"--mode", "--players"}) {
             if (reading.gave(name)) {
                 return std::string(name) + " goes with --serve";
             }

@@ -90,6 +90,9 @@ void ArenaClient::take(const ServerMessage& message) {
         level_ = *level;
         builtLevel_ = std::move(built);
         ++levelCount_;
+        // A frame of the level before is not drawn on this one's cells.
+        frame_.reset();
+        fresh_ = false;
     } else {
         const auto& frame = std::get<WorldFrame>(message);
         if (!level_ || frame.level != level_->number) {

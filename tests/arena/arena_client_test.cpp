@@ -206,6 +206,21 @@ TEST(ArenaClientEndingTest, WhatEndsTheMatchIsToldOnceWithTheServersReasonEscape
     }
 }
 
+// Frames and levels come in one read as often as not: a frame of the level before one just
+// come is never drawn on its cells.
+TEST(ArenaClientLevelTest, OnlyAFrameOfTheNewestLevelIsDrawn) {
+    ArenaClient client("ann");
+    GameState view;
+    client.receive(kWelcome + kLevelLines + "frame 1 1 levelintro 0 0\nlevel 2 10\nname Two\nhint\ncells " +
+                   "001001001p\n");
+    EXPECT_FALSE(client.show(view));
+    client.receive("frame 2 2 levelintro 0 0\n");
+    EXPECT_TRUE(client.show(view));
+    EXPECT_EQ(view.levelNumber, 2);
+    EXPECT_EQ(view.render.shownTitle.name, "Two");
+    EXPECT_EQ(view.render.drawScreen, "levelintro");
+}
+
 TEST(ArenaClientEndingTest, AConnectionLostWithoutAWordIsToldAsLost) {
     ArenaClient client("ann");
     client.receive(kWelcome + kLevelLines);
