@@ -12,7 +12,7 @@
 namespace brickstorm {
 namespace {
 
-// A level 9 wide and 12 deep on a floor, its start near the back, an exit two cells ahead of it
+// A level 9 wide and 12 deep on a floor, its start at (4, 1, 0), an exit two cells ahead of it
 // and an enemy far off in a corner.
 std::string clientLevelText() {
     constexpr std::size_t kWidth = 9;
@@ -80,7 +80,7 @@ TEST_F(ArenaClientTest, AJoinedClientDrawsTheLevelTheServerSentOnItsLevelScreen)
     EXPECT_TRUE(ann.client.joined());
     tick();
     EXPECT_EQ(ann.view.level.sizeX(), 9);
-    EXPECT_EQ(ann.view.level.cellAt(4, 1, 9), 'E');
+    EXPECT_EQ(ann.view.level.cellAt(4, 1, 2), 'E');
     ASSERT_NE(ann.view.levelFaces, nullptr);
     EXPECT_EQ(ann.view.screen, "levelintro");
     EXPECT_EQ(ann.view.render.drawScreen, "levelintro");
@@ -101,8 +101,8 @@ TEST_F(ArenaClientTest, KeysGoToTheServerAndEachSeesTheOtherFromItsOwnPlace) {
     tick(5);
     // Ann stepped, bob did not: each camera is its own player's, and each sees the enemy and
     // the other player as figures.
-    EXPECT_DOUBLE_EQ(bob.view.render.cameraPosition.z, 11.0);
-    EXPECT_LT(ann.view.render.cameraPosition.z, 11.0);
+    EXPECT_DOUBLE_EQ(bob.view.render.cameraPosition.z, 0.0);
+    EXPECT_GT(ann.view.render.cameraPosition.z, 0.0);
     const FaceList enemyAlone = figureOf(FramePlayer{}, ann.view.level);
     EXPECT_EQ(ann.view.render.enemyFaces.size(), 2 * enemyAlone.size());
     EXPECT_EQ(bob.view.render.enemyFaces.size(), 2 * enemyAlone.size());

@@ -159,9 +159,11 @@ TEST_F(ArenaServerTest, TheExitAndTheLevelAreLoggedAndEveryoneSeesTheNextLevelSc
 TEST_F(ArenaServerTest, EachLevelIsSentOnceBeforeItsFirstFrame) {
     FakeClient& ann = client();
     ann.join("ann");
-    tick(3, {&ann});
+    tick(2, {&ann});
     ann.keys({'x', 'w'});
-    tick(30, {&ann});
+    tick(20, {&ann});
+    ann.keys({'w'});
+    tick(10, {&ann});
     FakeClient& bob = client();
     bob.join("bob");
     tick(1, {&ann, &bob});
@@ -177,7 +179,9 @@ TEST_F(ArenaServerTest, EachLevelIsSentOnceBeforeItsFirstFrame) {
                 EXPECT_EQ(frame->level, level) << "a frame before its level";
             }
         }
-        EXPECT_EQ(levels, seen == &ann ? std::vector<std::int32_t>{1, 2} : std::vector<std::int32_t>{2});
+        const std::vector<std::int32_t> expected = seen == &ann ? std::vector<std::int32_t>{1, 2}
+                                                                : std::vector<std::int32_t>{2};
+        EXPECT_EQ(levels, expected);
     }
 }
 
@@ -316,7 +320,7 @@ TEST_F(ArenaServerTest, AFrameBegunIsFinishedBeforeANewerOne) {
     ann.join("ann");
     ann.read();
     tick();
-    ann.read(5);
+    ann.read(encoded(LevelMessage{1, {}, serverLevelText()}).size() + 5);  // the level, then a frame begun
     const std::string_view rest = server.pending(ann.id);
     ASSERT_FALSE(rest.empty());
     tick(3);
