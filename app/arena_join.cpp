@@ -33,7 +33,8 @@ NameChoice choosePlayerName(const std::optional<std::string>& given, const std::
     if (!isArenaName(loginName)) {
         return {{},
                 "the login name " + quotedForDisplay(loginName) + " is not a player's name (1 to " +
-                    std::to_string(kMostNameBytes) + " letters, digits, '-', '_' or '.'): give one with --name NAME"};
+                    std::to_string(kMostNameBytes) +
+                    " letters, digits, '-', '_' or '.'): give one with --name NAME"};
     }
     return {loginName, {}};
 }
@@ -58,7 +59,8 @@ bool ServerLink::join(std::chrono::milliseconds most) {
                 return client_.joined();
             }
         }
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             const std::lock_guard lock(stateLock_);
             client_.lost("the server at " + escapedForDisplay(path_) + " did not answer the join within " +
@@ -92,7 +94,8 @@ void ServerLink::sendWaiting() {
     while (!outgoing_.empty() && !client_.ending()) {
         const platform::SocketWrite written = platform::writeArenaSocket(fd_, outgoing_);
         if (!written.error.empty()) {
-            client_.lost("lost the server at " + escapedForDisplay(path_) + ": " + escapedForDisplay(written.error));
+            client_.lost("lost the server at " + escapedForDisplay(path_) + ": " +
+                         escapedForDisplay(written.error));
             return;
         }
         if (written.count == 0) {

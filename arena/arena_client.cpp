@@ -13,7 +13,8 @@ namespace brickstorm {
 namespace {
 
 Vec3 cellsOf(const FramePlayer& player) {
-    return {player.x / kPositionUnitsPerCell, player.y / kPositionUnitsPerCell, player.z / kPositionUnitsPerCell};
+    return {player.x / kPositionUnitsPerCell, player.y / kPositionUnitsPerCell,
+            player.z / kPositionUnitsPerCell};
 }
 
 FaceList enemyFigure(Vec3 at, std::int32_t yaw, const Level& level) {
@@ -96,8 +97,8 @@ void ArenaClient::take(const ServerMessage& message) {
     } else {
         const auto& frame = std::get<WorldFrame>(message);
         if (!level_ || frame.level != level_->number) {
-            end("the server sent what this client cannot read: a frame of level " + std::to_string(frame.level) +
-                " before that level");
+            end("the server sent what this client cannot read: a frame of level " +
+                std::to_string(frame.level) + " before that level");
             return;
         }
         frame_ = frame;

@@ -391,7 +391,8 @@ std::optional<ProtocolError> ServerStreamReader::readLevelLine(std::string_view 
         return error("a level's " + std::string(expected) + " line missing");
     }
     ++levelLinesRead_;
-    const std::optional<std::string> text = trailingText(line, expected, expected == "cells" ? kLevelChunkBytes : kMostReasonBytes);
+    const std::optional<std::string> text =
+        trailingText(line, expected, expected == "cells" ? kLevelChunkBytes : kMostReasonBytes);
     if (!text) {
         return malformed(expected);
     }

@@ -13,9 +13,9 @@
 
 #include "arena/arena_client.h"
 #include "arena/arena_server.h"
-#include "core/game_state.h"
 #include "arena/protocol.h"
 #include "arena/protocol_reader.h"
+#include "core/game_state.h"
 
 namespace {
 

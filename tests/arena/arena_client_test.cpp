@@ -41,7 +41,8 @@ protected:
     };
 
     Player& join(const std::string& name) {
-        Player& player = *players.emplace_back(std::make_unique<Player>(Player{ArenaClient(name), server.connect(), {}}));
+        Player& player =
+            *players.emplace_back(std::make_unique<Player>(Player{ArenaClient(name), server.connect(), {}}));
         server.receive(player.id, player.client.joinLine());
         carry();
         return player;
@@ -177,8 +178,8 @@ TEST(ArenaClientEndingTest, WhatEndsTheMatchIsToldOnceWithTheServersReasonEscape
          ClientEnd::NotJoined},
         {"frame 1 1 game 0 0\n", "the server sent what this client cannot read: the world before the welcome",
          ClientEnd::NotJoined},
-        {kWelcome + "bye the server is shutting down\n", "the server ended the match: the server is shutting down",
-         ClientEnd::ServerEnded},
+        {kWelcome + "bye the server is shutting down\n",
+         "the server ended the match: the server is shutting down", ClientEnd::ServerEnded},
         {kWelcome + "frame 1 1 game 0 0\n",
          "the server sent what this client cannot read: a frame of level 1 before that level",
          ClientEnd::ServerEnded},

@@ -179,8 +179,8 @@ TEST_F(ArenaServerTest, EachLevelIsSentOnceBeforeItsFirstFrame) {
                 EXPECT_EQ(frame->level, level) << "a frame before its level";
             }
         }
-        const std::vector<std::int32_t> expected = seen == &ann ? std::vector<std::int32_t>{1, 2}
-                                                                : std::vector<std::int32_t>{2};
+        const std::vector<std::int32_t> expected =
+            seen == &ann ? std::vector<std::int32_t>{1, 2} : std::vector<std::int32_t>{2};
         EXPECT_EQ(levels, expected);
     }
 }

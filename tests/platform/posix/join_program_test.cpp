@@ -66,7 +66,8 @@ protected:
     }
 
     std::unique_ptr<PtySession> serve() {
-        auto server = start({"--serve", folder.path() + "/1.lvl", folder.path() + "/2.lvl", "--socket", socket});
+        auto server =
+            start({"--serve", folder.path() + "/1.lvl", folder.path() + "/2.lvl", "--socket", socket});
         EXPECT_TRUE(server->waitForOutputContaining("serving ")) << server->output();
         return server;
     }
