@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <memory>
 #include <utility>
 #include <variant>
 
@@ -36,7 +37,15 @@ NameChoice choosePlayerName(const std::optional<std::string>& given, const std::
                     std::to_string(kMostNameBytes) +
                     " letters, digits, '-', '_' or '.'): give one with --name NAME"};
     }
-    return {loginName, {}};
+    return {loginName, {}, true};
+}
+
+std::string nameToTry(const std::string& name, int attempt) {
+    if (attempt <= 1) {
+        return name;
+    }
+    const std::string suffix = "-" + std::to_string(attempt);
+    return name.substr(0, kMostNameBytes - suffix.size()) + suffix;
 }
 
 ServerLink::ServerLink(int fd, std::string path, ArenaClient& client, GameState& view, std::mutex& stateLock)
@@ -158,21 +167,30 @@ int joinMatch(const Options& options, const platform::UserFolders& folders) {
         return kExitCannotJoin;
     }
     const std::string& path = std::get<SocketPlace>(place).path;
-    const platform::ArenaSocket socket = platform::connectArenaSocket(path);
-    if (!socket.open()) {
-        printError(socket.error);
-        return kExitCannotJoin;
-    }
     // The join is answered before the terminal is taken: a refusal leaves it as it was.
     GameState view;
     std::mutex stateLock;
-    ArenaClient client(name.name);
-    ServerLink link(socket.fd, path, client, view, stateLock);
-    if (!link.join(kMostJoinWait)) {
-        printError(link.ending());
-        return kExitCannotJoin;
+    std::unique_ptr<ArenaClient> client;
+    std::unique_ptr<ServerLink> link;
+    const int tries = name.fromLogin ? kMostNameTries : 1;
+    for (int attempt = 1; attempt <= tries; ++attempt) {
+        link.reset();  // the connection refused is closed before the next is made
+        const platform::ArenaSocket socket = platform::connectArenaSocket(path);
+        if (!socket.open()) {
+            printError(socket.error);
+            return kExitCannotJoin;
+        }
+        client = std::make_unique<ArenaClient>(nameToTry(name.name, attempt));
+        link = std::make_unique<ServerLink>(socket.fd, path, *client, view, stateLock);
+        if (link->join(kMostJoinWait)) {
+            playMatchInTerminal(*link, options, view, stateLock);
+        }
+        if (!client->nameTaken()) {
+            break;
+        }
     }
-    playMatchInTerminal(link, options, view, stateLock);
+    printError(link->ending());
+    return kExitCannotJoin;
 }
 
 }  // namespace brickstorm::app

@@ -27,9 +27,18 @@ inline constexpr std::chrono::milliseconds kLinkPeriod{10};
 // may be called that.
 struct NameChoice {
     std::string name;
-    std::string problem;  // one line, safe to show; empty when `name` is good
+    std::string problem;     // one line, safe to show; empty when `name` is good
+    bool fromLogin = false;  // not given: another may be tried where a player has it
 };
 NameChoice choosePlayerName(const std::optional<std::string>& given, const std::string& loginName);
+
+// How many names a client that chose its own tries: players who share a login (one account
+// for every player over ssh) join as NAME, NAME-2, NAME-3 and so on.
+inline constexpr int kMostNameTries = 9;
+
+// The name of the `attempt`th try (from 1) with the login name `name`: the name itself, then
+// with "-N" after it, cut short where the name would be too long.
+std::string nameToTry(const std::string& name, int attempt);
 
 // The connection to the server, read and written without ever blocking; the client object and
 // the view it draws on are guarded by `stateLock`, which the render thread shares.

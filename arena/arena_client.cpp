@@ -66,6 +66,7 @@ void ArenaClient::end(std::string line) {
 // then each level before its frames.
 void ArenaClient::take(const ServerMessage& message) {
     if (const auto* refused = std::get_if<RefusedMessage>(&message)) {
+        nameTaken_ = refused->reason == nameTakenRefusal(name_);
         end("the server refused to let you join: " + escapedForDisplay(refused->reason));
     } else if (const auto* bye = std::get_if<ByeMessage>(&message)) {
         end("the server ended the match: " + escapedForDisplay(bye->reason));

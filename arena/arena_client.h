@@ -62,6 +62,8 @@ public:
     const std::optional<std::string>& ending() const { return ending_; }
     ClientEnd endKind() const { return joined_ ? ClientEnd::ServerEnded : ClientEnd::NotJoined; }
     bool joined() const { return joined_; }
+    // Whether the server refused the join because a player in the match has this name.
+    bool nameTaken() const { return nameTaken_; }
 
     // The line the window shows under the picture: the mode and the players, with each one's
     // kills and wins in versus.
@@ -78,6 +80,7 @@ private:
     ServerStreamReader reader_;
     std::optional<std::string> ending_;
     bool joined_ = false;
+    bool nameTaken_ = false;
     bool versus_ = false;
     std::int32_t playerId_ = -1;
     std::vector<int> heldKeys_;

@@ -128,7 +128,7 @@ void ArenaServer::join(Connection& connection, const JoinMessage& message) {
         return entry.second.player && entry.second.name == message.name;
     });
     if (taken) {
-        refuse(connection, "the name " + quotedForDisplay(message.name) + " is taken");
+        refuse(connection, nameTakenRefusal(message.name));
         return;
     }
     if (static_cast<std::int32_t>(players_.size()) >= settings_.mostPlayers) {

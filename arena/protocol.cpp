@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "world/display_text.h"
+
 namespace brickstorm {
 
 namespace {
@@ -103,6 +105,10 @@ std::string framePlayerLine(const FramePlayer& p) {
 std::string frameEnemyLine(const FrameEnemy& e) {
     return "enemy " + std::to_string(e.x) + ' ' + std::to_string(e.y) + ' ' + std::to_string(e.z) + ' ' +
            std::to_string(e.yaw) + '\n';
+}
+
+std::string nameTakenRefusal(std::string_view name) {
+    return "the name " + quotedForDisplay(name) + " is taken";
 }
 
 std::string serverVersionRefusal(std::int32_t clientVersion) {

@@ -164,6 +164,10 @@ std::string frameHeaderLine(const FrameHeader& header);
 std::string framePlayerLine(const FramePlayer& player);
 std::string frameEnemyLine(const FrameEnemy& enemy);
 
+// Why a server refuses a join whose name a player in the match has: the client knows it by this
+// very text, so that a name it chose itself can be changed and tried again.
+std::string nameTakenRefusal(std::string_view name);
+
 // Why a server refuses a client of another version, and a client a server: both versions named.
 std::string serverVersionRefusal(std::int32_t clientVersion);
 std::string clientVersionRefusal(std::int32_t serverVersion);

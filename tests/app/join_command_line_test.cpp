@@ -78,6 +78,18 @@ TEST(JoinCommandLine, TheLoginNameIsPlayedUnderWhenAPlayerMayBeCalledThat) {
         const NameChoice choice = choosePlayerName(c.given, c.login);
         EXPECT_EQ(choice.name, c.name);
         EXPECT_EQ(choice.problem, c.problem);
+        EXPECT_EQ(choice.fromLogin, !c.given && !c.name.empty());
+    }
+}
+
+// Players sharing one login (every ssh player is the same account) still get names of their own.
+TEST(JoinCommandLine, ALoginNameTakenIsTriedAgainWithANumberAfterIt) {
+    EXPECT_EQ(nameToTry("arena", 1), "arena");
+    EXPECT_EQ(nameToTry("arena", 2), "arena-2");
+    EXPECT_EQ(nameToTry("arena", kMostNameTries), "arena-" + std::to_string(kMostNameTries));
+    EXPECT_EQ(nameToTry("abcdefghijklmnop", 3), "abcdefghijklmn-3");
+    for (int attempt = 1; attempt <= kMostNameTries; ++attempt) {
+        EXPECT_TRUE(isArenaName(nameToTry("abcdefghijklmnop", attempt)));
     }
 }
 

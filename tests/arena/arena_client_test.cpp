@@ -222,6 +222,18 @@ TEST(ArenaClientLevelTest, OnlyAFrameOfTheNewestLevelIsDrawn) {
     EXPECT_EQ(view.render.drawScreen, "levelintro");
 }
 
+TEST_F(ArenaClientTest, AJoinRefusedForItsNameSaysSo) {
+    join("ann");
+    Player& again = join("ann");
+    EXPECT_FALSE(again.client.joined());
+    EXPECT_TRUE(again.client.nameTaken());
+    Player& other = join("bob");
+    EXPECT_FALSE(other.client.nameTaken());
+    ArenaClient full("cy");
+    full.receive("refused the server is full\n");
+    EXPECT_FALSE(full.nameTaken());
+}
+
 TEST(ArenaClientEndingTest, AConnectionLostWithoutAWordIsToldAsLost) {
     ArenaClient client("ann");
     client.receive(kWelcome + kLevelLines);

@@ -54,10 +54,12 @@ protected:
         std::ofstream(folder.path() + "/2.lvl") << levelText("The second yard");
     }
 
-    std::unique_ptr<PtySession> start(std::vector<std::string> arguments) {
+    std::unique_ptr<PtySession> start(std::vector<std::string> arguments,
+                                      std::vector<std::string> environment = {}) {
         PtySession::Options options;
         options.program = BRICKSTORM_BINARY;
         options.arguments = std::move(arguments);
+        options.environment.insert(options.environment.end(), environment.begin(), environment.end());
         options.environment.push_back("XDG_CONFIG_HOME=" + folder.path() + "/config");
         options.environment.push_back("XDG_STATE_HOME=" + folder.path() + "/state");
         auto session = std::make_unique<PtySession>(options);
@@ -177,6 +179,21 @@ TEST_F(JoinProgram, AJoinThatCannotBeMadeIsToldBeforeTheTerminalIsTouched) {
     auto again = join("ann");
     EXPECT_TRUE(endedWith(*again, app::kExitCannotJoin));
     EXPECT_EQ(again->output(), "brickstorm: the server refused to let you join: the name 'ann' is taken\r\n");
+}
+
+// Every player over ssh logs in as the same account: each still joins, under a name of its own.
+TEST_F(JoinProgram, PlayersSharingALoginJoinUnderNamesOfTheirOwn) {
+    auto server = serve();
+    auto first = start({"--join", socket}, {"USER=arena"});
+    ASSERT_TRUE(waitForWindow(*first, "arena (you)")) << window(*first);
+    auto second = start({"--join", socket}, {"USER=arena"});
+    EXPECT_TRUE(waitForWindow(*second, "arena-2 (you)")) << window(*second);
+    EXPECT_TRUE(server->waitForOutputContaining("joined arena-2"));
+
+    auto named = join("arena");  // a name given is the player's own choice: never changed
+    EXPECT_TRUE(endedWith(*named, app::kExitCannotJoin));
+    EXPECT_EQ(named->output(),
+              "brickstorm: the server refused to let you join: the name 'arena' is taken\r\n");
 }
 
 }  // namespace
