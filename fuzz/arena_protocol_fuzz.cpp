@@ -65,7 +65,9 @@ void fuzzServer(std::string_view input, std::size_t split) {
         server.tick();
         server.receive(steady, "keys 119 114\n");
         for (const ConnectionId id : {steady, fuzzed}) {
-            server.wrote(id, server.pending(id).size());
+            while (!server.pending(id).empty()) {
+                server.wrote(id, server.pending(id).size());
+            }
         }
     }
     if (server.match().players.size() > 2 || server.queuedBytes(steady) != 0) {
