@@ -218,7 +218,10 @@ void playMatchInTerminal(ServerLink& link, const Options& options, GameState& vi
                                    std::_Exit(kExitServerEnded);
                                }
                            },
-                       .tickPeriod = kLinkPeriod});
+                       .tickPeriod = kLinkPeriod,
+                       // Drawn at the server's pace: a frame waits at most one tick to be shown,
+                       // so that a key on another's terminal is seen here within two.
+                       .framePeriod = kTickPeriod});
     // Ctrl+C, SIGTERM and SIGHUP come to the key loop, so that the server hears the player leave.
     platform::deferEndingSignals(platform::EndingSignals::AskedToEndInOrder);
     settings::KeyTranslator translator(options.keys);

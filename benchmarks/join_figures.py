@@ -2,11 +2,12 @@
 """Prints the figures of two real clients (--join) of a real server (--serve).
 
 Figures, not assertions: the bytes a client writes to its terminal while nothing in its view
-moves (a level without enemies, both players standing still), and the time from a key typed on
-client A to the first change on client B's screen (A stepping ahead of B, who looks her way),
-over a number of steps. Each client runs in a pseudo-terminal of its own, 91 x 61 cells.
+moves (a level without enemies, both players standing still) with the processor time it uses
+meanwhile, and the time from a key typed on
+client A to the first change on client B's screen (A turning on the spot a cell ahead of B, who
+looks her way: the figure close enough that every turn shows), over a number of turns. Each client runs in a pseudo-terminal of its own, 91 x 61 cells.
 
-Usage: benchmarks/join_figures.py [path/to/brickstorm] [steps, default 10]
+Usage: benchmarks/join_figures.py [path/to/brickstorm] [turns, default 10]
 """
 import fcntl
 import os
@@ -21,6 +22,13 @@ import termios
 import time
 
 WIDTH, DEPTH = 9, 40
+TICKS_PER_SECOND = os.sysconf("SC_CLK_TCK")
+
+
+def processor_seconds(pid):
+    with open(f"/proc/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / TICKS_PER_SECOND  # utime + stime
 
 
 def level_text():
@@ -75,7 +83,7 @@ class Client:
 
 def main():
     binary = sys.argv[1] if len(sys.argv) > 1 else "build/ci/brickstorm"
-    steps = int(sys.argv[2]) if len(sys.argv) > 2 else 10
+    turns = int(sys.argv[2]) if len(sys.argv) > 2 else 10
     with tempfile.TemporaryDirectory() as folder:
         level = os.path.join(folder, "level.lvl")
         with open(level, "w") as file:
@@ -95,12 +103,15 @@ def main():
         a.read_for(1.0)
         b.read_for(1.0)
 
+        used = processor_seconds(b.process.pid)
         still = b.read_for(3.0)
-        print(f"bytes to the terminal standing still: {len(still) / 3.0:.0f} per second")
+        used = processor_seconds(b.process.pid) - used
+        print(f"bytes to the terminal standing still: {len(still) / 3.0:.0f} per second, "
+              f"using {used / 3.0 * 100:.1f} % of a core")
 
         delays = []
-        for _ in range(steps):
-            a.type("w")
+        for _ in range(turns):
+            a.type("d")
             delay = b.first_change_after(2.0)
             if delay is not None:
                 delays.append(delay)
@@ -108,7 +119,7 @@ def main():
             b.read_for(0.6)
         if delays:
             delays.sort()
-            print(f"key on A to a change on B's screen over {len(delays)} steps: "
+            print(f"key on A to a change on B's screen over {len(delays)} of {turns} turns: "
                   f"median {delays[len(delays) // 2] * 1000:.0f} ms, "
                   f"least {delays[0] * 1000:.0f} ms, most {delays[-1] * 1000:.0f} ms")
         else:
