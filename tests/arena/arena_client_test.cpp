@@ -234,6 +234,42 @@ TEST_F(ArenaClientTest, AJoinRefusedForItsNameSaysSo) {
     EXPECT_FALSE(full.nameTaken());
 }
 
+// The player's own screen decides what is drawn: a text screen is asked for once, each time it
+// comes, and only the other players on the game screen stand in the world.
+TEST(ArenaClientLevelTest, EachScreenIsShownWhenItComesAndOnlyPlayersInTheGameAreDrawn) {
+    ArenaClient client("ann");
+    GameState view;
+    const std::string players = "player 3 0 0 1000 0 0 {} 0 0 ann\nplayer 4 1 0 1000 2000 0 {} 0 0 bob\n";
+    const auto frame = [&](int tick, const std::string& own, const std::string& bob,
+                           const std::string& message) {
+        std::string lines = "frame " + std::to_string(tick) + " 1 " + own + " 2 0" +
+                            (message.empty() ? "" : " ") + message + "\n" + players;
+        lines.replace(lines.find("{}"), 2, own);
+        lines.replace(lines.find("{}"), 2, bob);
+        return lines;
+    };
+    client.receive(kWelcome + kLevelLines + frame(1, "game", "levelintro", ""));
+    ASSERT_TRUE(client.show(view));
+    EXPECT_EQ(view.render.drawScreen, "game");
+    EXPECT_TRUE(view.render.enemyFaces.empty()) << "bob is on his level screen, not in the world";
+    client.receive(frame(2, "game", "game", ""));
+    client.show(view);
+    EXPECT_EQ(view.render.enemyFaces.size(), figureOf(FramePlayer{}, view.level).size());
+
+    client.receive(frame(3, "death", "game", "You were shot."));
+    client.show(view);
+    EXPECT_EQ(view.render.drawScreen, "death");
+    EXPECT_EQ(view.render.deathMessage, "You were shot.");
+    EXPECT_FALSE(view.render.screenDrawn);
+    view.render.screenDrawn = true;  // as the render thread marks it
+    client.receive(frame(4, "death", "game", "You were shot."));
+    client.show(view);
+    EXPECT_TRUE(view.render.screenDrawn) << "a text screen standing is not asked for again";
+    client.receive(frame(5, "game", "game", ""));
+    client.show(view);
+    EXPECT_EQ(view.render.drawScreen, "game");
+}
+
 TEST(ArenaClientEndingTest, AConnectionLostWithoutAWordIsToldAsLost) {
     ArenaClient client("ann");
     client.receive(kWelcome + kLevelLines);
