@@ -19,6 +19,9 @@ namespace brickstorm::app {
 namespace {
 
 constexpr std::size_t kReadChunk = 64 * 1024;
+// What one look at the connection takes at most, so that a server sending without end cannot
+// hold the state's lock from the drawing; the largest level still comes within a few looks.
+constexpr std::size_t kMostReadPerPass = 16 * kReadChunk;
 
 void printError(const std::string& message) { std::fputs(("brickstorm: " + message + "\n").c_str(), stderr); }
 
@@ -85,7 +88,7 @@ bool ServerLink::join(std::chrono::milliseconds most) {
 // unless the server said why first.
 void ServerLink::readWhatCame() {
     std::array<char, kReadChunk> buffer{};
-    while (!client_.ending()) {
+    for (std::size_t total = 0; total < kMostReadPerPass && !client_.ending();) {
         const platform::SocketRead read = platform::readArenaSocket(fd_, buffer);
         if (read.ended || !read.error.empty()) {
             client_.lost("lost the server at " + escapedForDisplay(path_) +
@@ -96,6 +99,7 @@ void ServerLink::readWhatCame() {
             return;
         }
         client_.receive(std::string_view(buffer.data(), read.count));
+        total += read.count;
     }
 }
 
