@@ -166,6 +166,13 @@ TEST_F(JoinProgram, APlayerLeavingEndsTheClientInOrderAndTheServerLogsIt) {
     EXPECT_TRUE(WIFSIGNALED(*ended) && WTERMSIG(*ended) == SIGTERM);
     EXPECT_TRUE(testing::sameSettings(ann->settings(), ann->initialSettings()));
     EXPECT_TRUE(server->waitForOutputContaining("left ann (left)")) << server->output();
+
+    // A terminal closed leaves the match as well.
+    auto bob = join("bob");
+    ASSERT_TRUE(waitForWindow(*bob, "LEVEL 1"));
+    bob->hangUp();
+    EXPECT_TRUE(bob->waitForExit().has_value());
+    EXPECT_TRUE(server->waitForOutputContaining("left bob (")) << server->output();
 }
 
 TEST_F(JoinProgram, AJoinThatCannotBeMadeIsToldBeforeTheTerminalIsTouched) {
