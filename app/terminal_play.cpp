@@ -38,7 +38,7 @@ std::unique_ptr<Console> takeTerminal(const Options& options) {
 }
 
 std::function<PictureLayout()> layoutFor(const Options& options) {
-    const LayoutOptions layout{options.fit, options.cellAspect};
+    const LayoutOptions layout{options.fit, options.cellAspect, options.view};
     return [layout] { return windowLayoutNow(layout); };
 }
 
@@ -117,6 +117,7 @@ void playInTerminal(const GamePlay& play) {
         problems.tell(recordingProblemLine(play.recordName, last.problem));
     }
     platform::endTerminalSession();
+    platform::writeToErrorOutput(viewFallbackLine(play.options.view, *console));
     problems.tellTheRest();
     endAfterRun(end, problems.any() ? kExitWriteFailed : kExitSuccess);
 }
@@ -158,6 +159,7 @@ void replayInTerminal(const Recording& recording, const std::string& name, const
     }
     runner.stop(true);
     platform::endTerminalSession();
+    platform::writeToErrorOutput(viewFallbackLine(options.view, *console));
     endAfterRun(end, kExitSuccess);
 }
 
@@ -193,6 +195,7 @@ void watchMatchInTerminal(const MatchRecording& recording, ArenaState& match, co
     }
     runner.stop(true);
     platform::endTerminalSession();
+    platform::writeToErrorOutput(viewFallbackLine(options.view, *console));
     endAfterRun(end, kExitSuccess);
 }
 
@@ -214,7 +217,8 @@ void playMatchInTerminal(ServerLink& link, const Options& options, GameState& vi
                                    // the terminal is given back (a frame in flight lands first)
                                    // and the program ends with the message.
                                    platform::endTerminalSession();
-                                   platform::writeToErrorOutput("brickstorm: " + ending + "\n");
+                                   platform::writeToErrorOutput(viewFallbackLine(options.view, *console) +
+                                                                "brickstorm: " + ending + "\n");
                                    std::_Exit(kExitServerEnded);
                                }
                            },
@@ -232,6 +236,7 @@ void playMatchInTerminal(ServerLink& link, const Options& options, GameState& vi
     link.leave();
     runner.stop(true);
     platform::endTerminalSession();
+    platform::writeToErrorOutput(viewFallbackLine(options.view, *console));
     endAfterRun(end, kExitSuccess);
 }
 
