@@ -132,7 +132,7 @@ void ArenaServer::join(Connection& connection, const JoinMessage& message) {
         return entry.second.player && entry.second.name == message.name;
     });
     if (taken) {
-        refuse(connection, "the name " + quotedForDisplay(message.name) + " is taken");
+        refuse(connection, nameTakenRefusal(message.name));
         return;
     }
     if (static_cast<std::int32_t>(players_.size()) >= settings_.mostPlayers) {
@@ -265,6 +265,12 @@ void ArenaServer::sendFrames() {
         sameEnemiesForAll ? enemyLines(match_.enemies, {}, enemyCount) : std::string();
     for (const ArenaPlayer& player : match_.players) {
         Connection& connection = connections_.at(players_.at(player.id));
+        // A client needs no level files: the level comes before its first frame, and again
+        // before the first frame of every level after it.
+        if (connection.levelSent != match_.levelNumber) {
+            connection.queue.push_back({levelLines(), false, 0});
+            connection.levelSent = match_.levelNumber;
+        }
         std::string nearEnemies;
         if (!sameEnemiesForAll) {
             nearEnemies = enemyLines(match_.enemies, player.entity.position, enemyCount);
@@ -280,6 +286,15 @@ void ArenaServer::sendFrames() {
         frame += enemies;
         queueFrame(connection, std::move(frame));
     }
+}
+
+const std::string& ArenaServer::levelLines() {
+    if (encodedLevelNumber_ != match_.levelNumber) {
+        encodedLevel_ = encoded(LevelMessage{match_.levelNumber, match_.levels.title(match_.levelNumber),
+                                             match_.levels.levelText(match_.levelNumber)});
+        encodedLevelNumber_ = match_.levelNumber;
+    }
+    return encodedLevel_;
 }
 
 void ArenaServer::logEvents(const std::vector<ArenaEvent>& events) {
