@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -82,6 +83,9 @@ private:
         std::string bytes;
         bool frame = false;
         std::size_t written = 0;
+        // The level's lines, the same for every client: one copy however many are sending it.
+        std::shared_ptr<const std::string> shared;
+        std::string_view text() const { return shared ? std::string_view(*shared) : std::string_view(bytes); }
     };
 
     struct Connection {
@@ -111,7 +115,7 @@ private:
     void logEvents(const std::vector<ArenaEvent>& events);
     void sendFrames();
     // The running level's lines, encoded once for every client.
-    const std::string& levelLines();
+    std::shared_ptr<const std::string> levelLines();
     std::string nameOf(std::int32_t player) const;
     std::int32_t freeHue() const;
     void log(std::string line) { events_.push_back(std::move(line)); }
@@ -130,7 +134,7 @@ private:
     bool recording_ = false;
     std::vector<ArenaRecordEntry> record_;  // kept for the recording since the last take
     std::int32_t encodedLevelNumber_ = 0;
-    std::string encodedLevel_;
+    std::shared_ptr<const std::string> encodedLevel_;
 };
 
 }  // namespace brickstorm
