@@ -26,8 +26,9 @@ FaceList enemyFigure(Vec3 at, std::int32_t yaw, const Level& level) {
 
 }  // namespace
 
-FaceList figureOf(const FramePlayer& player, const Level& level) {
-    return enemyFigure(cellsOf(player), player.yaw, level);
+OtherPlayer otherPlayerOf(const FramePlayer& player) {
+    return {player.name, cellsOf(player), player.yaw / kYawUnitsPerDegree,
+            static_cast<std::size_t>(player.hue)};
 }
 
 std::string ArenaClient::joinLine() const { return encoded(JoinMessage{kArenaProtocolVersion, name_}); }
@@ -153,21 +154,23 @@ void ArenaClient::showScreen(const std::string& screen, const std::string& messa
 
 void ArenaClient::showWorld(const FramePlayer* me, GameState& view) {
     showScreen(kScreenGame, {}, view);
-    FaceList others;
+    FaceList enemies;
     for (const FrameEnemy& enemy : frame_->enemies) {
         const Vec3 at{enemy.x / kPositionUnitsPerCell, enemy.y / kPositionUnitsPerCell,
                       enemy.z / kPositionUnitsPerCell};
-        others = appendFaces(std::move(others), enemyFigure(at, enemy.yaw, builtLevel_));
+        enemies = appendFaces(std::move(enemies), enemyFigure(at, enemy.yaw, builtLevel_));
     }
+    std::vector<OtherPlayer> others;
     for (const FramePlayer& other : frame_->players) {
         if (other.id != playerId_ && other.screen == kScreenGame) {
-            others = appendFaces(std::move(others), figureOf(other, builtLevel_));
+            others.push_back(otherPlayerOf(other));
         }
     }
     RenderState& render = view.render;
     render.screenDrawn = true;  // keeps a render pass from drawing a half-replaced scene
     render.levelFaces = view.levelFaces;
-    render.enemyFaces = std::move(others);
+    render.enemyFaces = std::move(enemies);
+    showOtherPlayers(others, render);
     if (me != nullptr) {
         render.cameraPosition = cellsOf(*me);
         render.cameraYaw = me->yaw / kYawUnitsPerDegree;

@@ -9,6 +9,7 @@
 #include "arena/protocol.h"
 #include "arena/protocol_reader.h"
 #include "core/game_state.h"
+#include "core/other_players.h"
 #include "render/face.h"
 #include "world/level.h"
 
@@ -28,9 +29,9 @@ inline constexpr std::size_t kMostHeldKeys = kMostKeysPerLine;
 // after (a goodbye, a lost connection, bytes it cannot read).
 enum class ClientEnd : std::uint8_t { NotJoined, ServerEnded };
 
-// Another player as the client draws it: the enemy's figure where the player stands and faces.
-// The one place that decides how a player looks.
-FaceList figureOf(const FramePlayer& player, const Level& level);
+// Another player as the client shows them: their figure where they stand and face, in their
+// hue, with their name (see showOtherPlayers).
+OtherPlayer otherPlayerOf(const FramePlayer& player);
 
 class ArenaClient {
 public:

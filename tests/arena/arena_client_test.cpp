@@ -8,6 +8,8 @@
 
 #include "arena/arena_server.h"
 #include "core/game_state.h"
+#include "sim/entity.h"
+#include "sim/player_model.h"
 
 namespace brickstorm {
 namespace {
@@ -104,9 +106,16 @@ TEST_F(ArenaClientTest, KeysGoToTheServerAndEachSeesTheOtherFromItsOwnPlace) {
     // the other player as figures.
     EXPECT_DOUBLE_EQ(bob.view.render.cameraPosition.z, 0.0);
     EXPECT_GT(ann.view.render.cameraPosition.z, 0.0);
-    const FaceList enemyAlone = figureOf(FramePlayer{}, ann.view.level);
-    EXPECT_EQ(ann.view.render.enemyFaces.size(), 2 * enemyAlone.size());
-    EXPECT_EQ(bob.view.render.enemyFaces.size(), 2 * enemyAlone.size());
+    const std::size_t enemyAlone = EnemyEntity(ann.view.level).buildModel().size();
+    EXPECT_EQ(ann.view.render.enemyFaces.size(), enemyAlone + kPlayerFaceCount);
+    EXPECT_EQ(bob.view.render.enemyFaces.size(), enemyAlone + kPlayerFaceCount);
+    // Each sees the other's name, and their figure in the hue the server gave them.
+    ASSERT_EQ(ann.view.render.nameTags.size(), 1U);
+    EXPECT_EQ(ann.view.render.nameTags[0].name, "bob");
+    ASSERT_EQ(bob.view.render.nameTags.size(), 1U);
+    EXPECT_EQ(bob.view.render.nameTags[0].name, "ann");
+    EXPECT_NE(ann.view.render.nameTags[0].hue, bob.view.render.nameTags[0].hue);
+    EXPECT_EQ(ann.view.render.enemyFaces.back().kind, playerKind(ann.view.render.nameTags[0].hue));
 }
 
 TEST_F(ArenaClientTest, HeldKeysBecomeOneLineAndWhatTheProtocolCannotCarryIsDropped) {
@@ -254,7 +263,7 @@ TEST(ArenaClientLevelTest, EachScreenIsShownWhenItComesAndOnlyPlayersInTheGameAr
     EXPECT_TRUE(view.render.enemyFaces.empty()) << "bob is on his level screen, not in the world";
     client.receive(frame(2, "game", "game", ""));
     client.show(view);
-    EXPECT_EQ(view.render.enemyFaces.size(), figureOf(FramePlayer{}, view.level).size());
+    EXPECT_EQ(view.render.enemyFaces.size(), kPlayerFaceCount);
 
     client.receive(frame(3, "death", "game", "You were shot."));
     client.show(view);

@@ -37,9 +37,10 @@ std::string levelText(const std::string& name) {
     return "# " + name + "\n009003012" + std::string(kLayer, 'b') + ground + std::string(kLayer, '0') + "\n";
 }
 
-// The figure's own characters, as a UTF-8 terminal shows them: no block is drawn with them.
+// A player's figure's own characters, as a UTF-8 terminal shows them: no block and no enemy
+// is drawn with them.
 bool showsAFigure(const std::string& window) {
-    for (const std::uint32_t c : {0x2320U, 0xF7U, 0xB0U}) {
+    for (const std::uint32_t c : {0x256CU, 0x2551U, 0x2550U, 0x398U}) {
         if (window.find(testing::utf8(c)) != std::string::npos) {
             return true;
         }
