@@ -1,5 +1,6 @@
 #include "arena/arena_client.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -145,6 +146,7 @@ void ArenaClient::showScreen(const std::string& screen, const std::string& messa
     }
     shownScreen_ = screen;
     view.render.deathMessage = message;
+    view.render.scoreLines = screen == kScreenLevelIntro ? scoreLines() : std::vector<std::string>{};
     view.render.shownLevel = level_->number;
     view.render.shownTitle = level_->title;
     view.render.drawScreen = screen;
@@ -196,6 +198,29 @@ bool ArenaClient::show(GameState& view) {
         showWorld(me, view);
     }
     return true;
+}
+
+std::vector<std::string> ArenaClient::scoreLines() const {
+    if (!versus_ || !frame_) {
+        return {};
+    }
+    std::vector<const FramePlayer*> order;
+    for (const FramePlayer& player : frame_->players) {
+        order.push_back(&player);
+    }
+    std::stable_sort(order.begin(), order.end(), [](const FramePlayer* a, const FramePlayer* b) {
+        return a->wins != b->wins ? a->wins > b->wins : a->kills > b->kills;
+    });
+    std::vector<std::string> lines;
+    for (const FramePlayer* player : order) {
+        if (lines.size() == kMostScoreLines) {
+            lines.push_back("and " + std::to_string(order.size() - kMostScoreLines) + " more");
+            break;
+        }
+        lines.push_back(player->name + (player->id == playerId_ ? " (you)" : "") + "  " +
+                        std::to_string(player->kills) + ", " + std::to_string(player->wins));
+    }
+    return lines;
 }
 
 std::string ArenaClient::caption() const {

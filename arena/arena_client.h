@@ -70,12 +70,19 @@ public:
     // kills and wins in versus.
     std::string caption() const;
 
+    // In versus, the scores the level screen shows: a line a player, the most wins first, then
+    // the most kills, then in the order they joined; the first kMostScoreLines of them, and how
+    // many more there are.
+    std::vector<std::string> scoreLines() const;
+
 private:
     void take(const ServerMessage& message);
     void end(std::string line);
     void showLevel(GameState& view);
     void showScreen(const std::string& screen, const std::string& message, GameState& view);
     void showWorld(const FramePlayer* me, GameState& view);
+
+    static constexpr std::size_t kMostScoreLines = 8;
 
     std::string name_;
     ServerStreamReader reader_;

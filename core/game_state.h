@@ -40,6 +40,7 @@ struct RenderState {
     LevelTitle shownTitle;             // the name and hint of the shown level, when its file gives them
     std::int32_t shownFirstLevel = 1;  // where the game started, for the closing screen
     std::string deathMessage;
+    std::vector<std::string> scoreLines;  // a versus match's scores, for its level screen
     ViewSettings view;
     FrameBuffer frame;
 };

@@ -58,7 +58,18 @@ std::string shownTitleLine(const std::string& text) {
 
 }  // namespace
 
-ScreenLines levelScreenLines(std::int32_t level, const ControlNames& controls, const LevelTitle& title) {
+ScreenLines levelScreenLines(std::int32_t level, const ControlNames& controls, const LevelTitle& title,
+                             const std::vector<std::string>& scores) {
+    if (!scores.empty()) {
+        ScreenLines lines = levelScreenLines(level, controls, title);
+        lines.resize(lines.size() - 4);  // the blanks under the controls, and the prompt
+        lines.insert(lines.end(), {"", "SCORES (kills, wins)"});
+        for (const std::string& score : scores) {
+            lines.push_back(shownTitleLine(score));
+        }
+        lines.insert(lines.end(), {"", kPressAnyKey});
+        return lines;
+    }
     return {
         "LEVEL " + std::to_string(level),
         shownTitleLine(title.name),

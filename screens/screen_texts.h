@@ -30,8 +30,11 @@ struct ControlNames {
 // The level screen: the level number, the level's name and hint when its file gives them, and the
 // controls. The name stands under the number and the hint under the line that every level
 // screen gives; both are shown escaped, and cut to fit the screen's width.
+// In a versus match, `scores` (one line a player, already written) stand between the controls
+// and the prompt, so that everyone sees the score before the next level; the single game has
+// none, and its screen is as it always was.
 ScreenLines levelScreenLines(std::int32_t level, const ControlNames& controls = {},
-                             const LevelTitle& title = {});
+                             const LevelTitle& title = {}, const std::vector<std::string>& scores = {});
 
 // The game-over screen with the cause of death.
 ScreenLines deathScreenLines(const std::string& deathMessage);

@@ -41,7 +41,8 @@ TextRequest textRequest(const RenderState& render, const ControlNames& controls)
         return TextRequest{titleScreenLines(), kTitleBannerLines};
     }
     if (name == kScreenLevelIntro) {
-        return TextRequest{levelScreenLines(render.shownLevel, controls, render.shownTitle)};
+        return TextRequest{
+            levelScreenLines(render.shownLevel, controls, render.shownTitle, render.scoreLines)};
     }
     if (name == kScreenClosing) {
         return TextRequest{closingScreenLines(render.shownLevel, render.shownFirstLevel)};

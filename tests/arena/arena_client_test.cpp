@@ -168,6 +168,40 @@ TEST_F(VersusClientTest, TheCaptionGivesEachPlayersKillsAndWins) {
     EXPECT_EQ(ann.client.caption(), "VERSUS  kills/wins:  ann 0/0 (you)  bob 0/0");
 }
 
+TEST_F(VersusClientTest, TheLevelScreenAfterARoundShowsTheScoresWinnerFirst) {
+    Player& ann = join("ann");
+    Player& bob = join("bob");
+    tick(2);
+    EXPECT_EQ(bob.view.render.scoreLines, (std::vector<std::string>{"ann  0, 0", "bob (you)  0, 0"}));
+    bob.client.key('x');
+    ann.client.key('x');
+    tick(2);
+    for (int i = 0; i < 30; ++i) {
+        bob.client.key('w');
+        tick();
+    }
+    ASSERT_EQ(ann.view.render.drawScreen, "levelintro");
+    EXPECT_EQ(ann.view.render.scoreLines, (std::vector<std::string>{"bob  0, 1", "ann (you)  0, 0"}));
+    EXPECT_EQ(bob.view.render.scoreLines, (std::vector<std::string>{"bob (you)  0, 1", "ann  0, 0"}));
+}
+
+TEST_F(VersusClientTest, AManyPlayersScoreTableIsCut) {
+    for (int i = 0; i < 10; ++i) {
+        join("p" + std::to_string(i));
+    }
+    tick(2);
+    const std::vector<std::string>& lines = players.front()->view.render.scoreLines;
+    ASSERT_EQ(lines.size(), 9U);
+    EXPECT_EQ(lines.back(), "and 2 more");
+}
+
+TEST_F(ArenaClientTest, ACoopLevelScreenHasNoScores) {
+    Player& ann = join("ann");
+    tick(2);
+    EXPECT_EQ(ann.view.render.drawScreen, "levelintro");
+    EXPECT_EQ(ann.view.render.scoreLines, std::vector<std::string>{});
+}
+
 struct EndingCase {
     std::string bytes;
     std::string ending;

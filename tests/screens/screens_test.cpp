@@ -102,6 +102,21 @@ TEST(TextScreenTest, TheLevelScreenShowsALevelsNameAndHint) {
     EXPECT_EQ(hostile[3], std::string(76, 'h') + "...");
 }
 
+// A versus match's level screen: the scores between the controls and the prompt, escaped as any
+// text from elsewhere is; the rest as the single game's.
+TEST(TextScreenTest, TheLevelScreenOfAVersusMatchShowsTheScores) {
+    const ScreenLines plain = levelScreenLines(2);
+    EXPECT_EQ(levelScreenLines(2, {}, {}, {}), plain);
+    const ScreenLines scored = levelScreenLines(2, {}, {}, {"ann (you)  2, 1", "bob\x1b  0, 0"});
+    ASSERT_EQ(scored.size(), plain.size() + 2);
+    for (std::size_t line = 0; line + 3 < plain.size(); ++line) {
+        EXPECT_EQ(scored[line], plain[line]) << line;
+    }
+    const ScreenLines tail(scored.end() - 6, scored.end());
+    EXPECT_EQ(tail, (ScreenLines{"", "SCORES (kills, wins)", "ann (you)  2, 1", "bob\\x1b  0, 0", "",
+                                 kPressAnyKey}));
+}
+
 TEST(TextScreenTest, TitleBannerKeepsItsLineWidths) {
     const ScreenLines title = titleScreenLines();
     ASSERT_EQ(title.size(), 27U);
