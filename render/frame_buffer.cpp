@@ -29,8 +29,7 @@ struct CellSpan {
 // The cells from `low` to `high`, both rounded to whole numbers (halves away from zero, out of
 // range values saturated), clipped to 0..count-1.
 CellSpan clippedSpan(double low, double high, std::int32_t count) {
-    return {std::max(saturatingInt(roundedHalfAway(low)), 0),
-            std::min(saturatingInt(roundedHalfAway(high)), count - 1)};
+    return {std::max(roundedInt(low), 0), std::min(roundedInt(high), count - 1)};
 }
 
 // The last column of `columns` at or left of x: a column c counts when x >= c.
