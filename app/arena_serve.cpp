@@ -4,11 +4,14 @@
 #include <array>
 #include <cstdio>
 #include <map>
+#include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "app/exit_status.h"
 #include "app/loops.h"
+#include "app/match_recording.h"
 #include "platform/arena_socket.h"
 #include "platform/file_writing.h"
 #include "platform/serving.h"
@@ -35,12 +38,24 @@ constexpr std::string_view kEndingReason = "the server is shutting down";
 
 void printError(const std::string& message) { std::fputs(("brickstorm: " + message + "\n").c_str(), stderr); }
 
+// A problem line without its program name and line break, for the log.
+std::string lineOf(std::string problem) {
+    constexpr std::string_view kProgram = "brickstorm: ";
+    if (problem.starts_with(kProgram)) {
+        problem.erase(0, kProgram.size());
+    }
+    while (!problem.empty() && problem.back() == '\n') {
+        problem.pop_back();
+    }
+    return problem;
+}
+
 std::string modeName(ArenaMode mode) { return mode == ArenaMode::Versus ? "versus" : "coop"; }
 
 class ServeLoop {
 public:
-    ServeLoop(ArenaServer& server, int listener, std::string path)
-        : server_(server), listener_(listener), path_(std::move(path)) {}
+    ServeLoop(ArenaServer& server, int listener, std::string path, MatchRecordingFile* recording)
+        : server_(server), listener_(listener), path_(std::move(path)), recording_(recording) {}
 
     // Until the ending request has been carried out and every connection is closed.
     void run() {
@@ -58,6 +73,7 @@ public:
             }
             if (due > 0) {
                 acceptPaused_ = false;
+                record();
             }
             writePending();
             closeFinished();
@@ -66,8 +82,15 @@ public:
         for (const auto& [id, fd] : sockets_) {
             platform::closeArenaSocket(fd);
         }
+        record();
+        if (recording_ && recording_->problem().empty()) {
+            recording_->flush();
+        }
         printLog();
     }
+
+    // Whether the whole match reached its recording, if there is one.
+    bool recordingWritten() const { return !recording_ || recording_->problem().empty(); }
 
 private:
     bool finished() const { return endingTicks_ && (sockets_.empty() || *endingTicks_ >= kMostEndingTicks); }
@@ -169,6 +192,20 @@ private:
         }
     }
 
+    // The recording takes what the ticks kept, and writes it out once a second. A write that
+    // fails is said once, on standard error and in the log; the match goes on unrecorded rather
+    // than ending for the players.
+    void record() {
+        if (!recording_ || !recording_->problem().empty()) {
+            server_.takeRecordEntries();
+            return;
+        }
+        if (!recording_->write(server_.takeRecordEntries())) {
+            std::fputs(recording_->problem().c_str(), stderr);
+            loopLog_.push_back("not recording any more: " + lineOf(recording_->problem()));
+        }
+    }
+
     void closeFinished() {
         for (const ConnectionId id : server_.takeClosed()) {
             const auto found = sockets_.find(id);
@@ -194,6 +231,7 @@ private:
     ArenaServer& server_;
     int listener_;
     std::string path_;
+    MatchRecordingFile* recording_;
     std::map<ConnectionId, int> sockets_;
     std::vector<std::string> loopLog_;         // the loop's own lines, before the server's
     std::optional<std::int64_t> endingTicks_;  // ticks since the ending request, once it came
@@ -264,6 +302,19 @@ int serveMatch(const Options& options, GameStart& start, const platform::UserFol
             return kExitCannotServe;
         }
     }
+    // The recording's file before the socket, so that a file that cannot be written keeps the
+    // server from starting rather than leaving a match unrecorded from its first tick.
+    std::unique_ptr<MatchRecordingFile> recording;
+    if (options.recordFile) {
+        std::string problem;
+        recording = MatchRecordingFile::create(
+            *options.recordFile, matchHeader(options.arenaMode, start.files, start.levels, start.startLevel),
+            problem);
+        if (!recording) {
+            std::fputs(problem.c_str(), stderr);
+            return kExitRecordingError;
+        }
+    }
     // The handlers first: an ending signal from here on ends the server in order.
     platform::beginServing();
     const platform::ArenaSocket listener = platform::listenArenaSocket(socket.path);
@@ -282,8 +333,12 @@ int serveMatch(const Options& options, GameStart& start, const platform::UserFol
     platform::writeServingLog(
         servingLine(levelsText(start), socket.path, options.arenaMode, options.mostPlayers));
     ArenaServer server(std::move(settings));
-    ServeLoop(server, listener.fd, socket.path).run();
-    return kExitSuccess;
+    if (recording) {
+        server.recordMatch();
+    }
+    ServeLoop loop(server, listener.fd, socket.path, recording.get());
+    loop.run();
+    return loop.recordingWritten() ? kExitSuccess : kExitWriteFailed;
 }
 
 }  // namespace brickstorm::app

@@ -39,9 +39,6 @@ std::optional<std::string> serveConflictOf(const OptionsReading& reading) {
     if (options.editFile || options.replayFile || reading.checkOnly) {
         return "--serve goes with none of --edit, --replay and --check";
     }
-    if (options.recordFile) {
-        return "--serve does not record a match yet: --record records a game played here";
-    }
     if (options.continueGame) {
         return "--continue goes with a game played here, not with --serve: use --level";
     }

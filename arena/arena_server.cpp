@@ -66,13 +66,17 @@ std::string enemyLines(const std::vector<EnemyEntity>& enemies, Vec3 from, std::
 
 ArenaServer::ArenaServer(ArenaServerSettings settings)
     : settings_(std::move(settings)),
-      match_(startArena(settings_.mode, settings_.levels, settings_.firstLevel)) {}
+      match_(startArena(settings_.mode, settings_.levels, settings_.firstLevel)) {
+    // The log tells which level is played from the start, as it does at every change.
+    log("level " + std::to_string(match_.levelNumber));
+}
 
 ConnectionId ArenaServer::connect() {
     const ConnectionId id = nextConnection_++;
     Connection& connection = connections_[id];
     connection.id = id;
     connection.caughtUpAt = now_;
+    connection.connectedAt = now_;
     if (ended_) {
         refuse(connection, "the server is ending");
     }
@@ -232,6 +236,11 @@ void ArenaServer::tick() {
     sendFrames();
     for (auto& [id, connection] : connections_) {
         connection.keysThisTick = 0;
+        if (!connection.player && !connection.closingSince && !connection.gone &&
+            now_ - connection.connectedAt > kMostJoinTicks) {
+            refuse(connection, "no join within " + std::to_string(kMostJoinTicks / 20) + " seconds");
+            continue;
+        }
         if (connection.player && !connection.queue.empty() &&
             now_ - connection.caughtUpAt > kMostTicksBehind) {
             const std::string why = "more than " + std::to_string(kMostTicksBehind / 20) + " seconds behind";

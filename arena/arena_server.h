@@ -24,6 +24,9 @@ namespace brickstorm {
 inline constexpr std::int64_t kMostTicksBehind = 40;   // 2 s without catching up drops a client
 inline constexpr std::int64_t kMostClosingTicks = 20;  // a goodbye not written in 1 s is given up
 inline constexpr std::size_t kMostKeysPerTick = 32;    // from one client between two ticks
+// A connection that has not joined within 10 s is refused: what connects and says nothing (a
+// stray program, a stalled login) must not hold one of the server's connections for ever.
+inline constexpr std::int64_t kMostJoinTicks = 200;
 
 struct ArenaServerSettings {
     ArenaMode mode = ArenaMode::Coop;
@@ -88,7 +91,8 @@ private:
         std::string name;
         std::int32_t hue = 0;
         std::deque<Outgoing> queue;
-        std::int64_t caughtUpAt = 0;  // the last server tick at which nothing was waiting
+        std::int64_t caughtUpAt = 0;   // the last server tick at which nothing was waiting
+        std::int64_t connectedAt = 0;  // the server tick it came in
         std::size_t keysThisTick = 0;
         std::optional<std::int64_t> closingSince;  // the tick it was finished with
         bool gone = false;                         // lost: close at once

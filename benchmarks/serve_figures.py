@@ -7,9 +7,15 @@ each player receives, its peak resident memory, and how long an ending signal ta
 with every player told goodbye. The players are raw clients in this one process: they join,
 send a key now and then, and read everything.
 
-Usage: benchmarks/serve_figures.py [path/to/brickstorm] [seconds, default 10] [players, default 32]
+With "churn" after the players, a soak instead: that many players stay joined while, ten times
+a second, one of them leaves and another joins in its place, for the seconds given; it prints
+the server's resident memory as it goes (it must not grow) and whether any player that kept
+reading was dropped (none may be).
+
+Usage: benchmarks/serve_figures.py [path/to/brickstorm] [seconds, default 10] [players, default 32] [churn]
 """
 import os
+import random
 import selectors
 import signal
 import socket
@@ -51,12 +57,65 @@ def processor_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / TICKS_PER_SECOND  # utime + stime
 
 
-def peak_resident_kib(pid):
+def memory_kib(pid, field):
+    """A memory figure of the process's status, in KiB: VmRSS now, VmHWM its peak."""
     with open(f"/proc/{pid}/status") as status:
         for line in status:
-            if line.startswith("VmHWM:"):
+            if line.startswith(field + ":"):
                 return int(line.split()[1])
     return 0
+
+
+def churn(binary, level, path, seconds, players):
+    """Players leaving and joining at random for `seconds`, all of them reading."""
+    server = subprocess.Popen([binary, "--serve", level, "--socket", path],
+                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE)
+    print(f"server: {server.stdout.readline().decode().strip()}")
+    selector = selectors.DefaultSelector()
+    joined = 0
+
+    def join():
+        nonlocal joined
+        client = socket.socket(socket.AF_UNIX)
+        client.connect(path)
+        client.sendall(f"join 1 c{joined}\n".encode())
+        client.setblocking(False)
+        selector.register(client, selectors.EVENT_READ)
+        joined += 1
+        return client
+
+    clients = [join() for _ in range(players)]
+    generator = random.Random(1)
+    start = time.monotonic()
+    next_change = start
+    next_report = start + 1.0
+    samples = []
+    while time.monotonic() - start < seconds:
+        for key, _ in selector.select(0.01):
+            try:
+                if not key.fileobj.recv(1 << 16):
+                    selector.unregister(key.fileobj)
+            except BlockingIOError:
+                pass
+        now = time.monotonic()
+        if now >= next_change:
+            next_change += 0.1
+            leaving = clients.pop(generator.randrange(len(clients)))
+            selector.unregister(leaving)
+            leaving.close()
+            clients.append(join())
+        if now >= next_report:
+            next_report += max(1.0, seconds / 10)
+            samples.append(memory_kib(server.pid, "VmRSS"))
+    server.send_signal(signal.SIGTERM)
+    server.wait(timeout=10)
+    log = server.stdout.read().decode()
+    dropped = [line for line in log.splitlines()
+               if line.startswith("left ") and "(connection closed)" not in line and "(the server ended)" not in line]
+    print(f"{players} players, one leaving and one joining ten times a second for {seconds:.0f} s: "
+          f"{joined} joins")
+    print("resident memory (MiB) over the soak: " + " ".join(f"{kib / 1024:.1f}" for kib in samples))
+    print(f"players dropped while reading: {len(dropped)}" + (f" ({dropped[0]})" if dropped else ""))
 
 
 def main():
@@ -68,6 +127,9 @@ def main():
         with open(level, "w") as out:
             out.write(arena_level())
         path = os.path.join(folder, "s")
+        if len(sys.argv) > 4 and sys.argv[4] == "churn":
+            churn(binary, level, path, seconds, players)
+            return
         server = subprocess.Popen([binary, "--serve", level, "--socket", path],
                                   stdin=subprocess.DEVNULL, stdout=subprocess.PIPE)
         first = server.stdout.readline().decode().strip()
@@ -114,7 +176,7 @@ def main():
         print(f"{players} players, 100 enemies, 32 x 8 x 32: {100 * used / wall:.2f} % of a core "
               f"({1000 * used / (wall * 20):.3f} ms of processor time a tick, all costs in)")
         print(f"received per player: {sum(received) / players / wall / 1024:.1f} KiB/s")
-        print(f"peak resident memory: {peak_resident_kib(server.pid) / 1024:.1f} MiB")
+        print(f"peak resident memory: {memory_kib(server.pid, 'VmHWM') / 1024:.1f} MiB")
         ending = time.monotonic()
         server.send_signal(signal.SIGTERM)
         server.wait(timeout=10)

@@ -60,8 +60,7 @@ bool KeyStream::readMore() {
 
 struct KeyReader::Impl {
     KeyStream keys{STDIN_FILENO, systemCalls(), endingRequestWakeUp()};
-    // Asked at the start: a terminal that has been closed answers no more.
-    bool terminal = isatty(STDIN_FILENO) != 0;
+    bool terminal = inputIsTerminal();
 };
 
 KeyReader::KeyReader() : impl_(std::make_unique<Impl>()) {}

@@ -593,6 +593,13 @@ EndingRequest takeEndingRequest() {
 
 int endingRequestWakeUp() { return handlerState.wake[0]; }
 
+bool inputIsTerminal() {
+    if (currentState().hold == Hold::NotBegun) {
+        return isatty(STDIN_FILENO) != 0;
+    }
+    return handlerState.inputFd >= 0;
+}
+
 int terminalOutput() { return handlerState.outputFd >= 0 ? handlerState.outputFd : STDOUT_FILENO; }
 
 void stopWaitingOnTheTerminal() { handlerState.givingUp.store(true); }

@@ -25,6 +25,11 @@ void noteColourOnTerminal();
 // wait on together with its input (read it empty before waiting again); -1 without a session.
 int endingRequestWakeUp();
 
+// Whether keys come from a terminal: as found when the session began, while one runs. The keys
+// are read only once the first screen has been drawn, and a terminal closed in between no longer
+// answers that it is one, which would make its hang-up look like the end of a file's input.
+bool inputIsTerminal();
+
 // The descriptor that frames go to on a terminal: the session's own, non-blocking one (see
 // beginTerminalSession), or standard output without a session.
 int terminalOutput();

@@ -54,8 +54,7 @@ TEST(ServeCommandLine, MistakesAreUsageErrors) {
         {{"--serve", "--replay", "a.rec"}, "--serve goes with none of --edit, --replay and --check"},
         {{"--serve", "--check", "a.lvl"}, "--serve goes with none of --edit, --replay and --check"},
         {{"--serve", "--edit", "a.lvl"}, "--serve goes with none of --edit, --replay and --check"},
-        {{"--serve", "--record", "a.rec"},
-         "--serve does not record a match yet: --record records a game played here"},
+        {{"--serve", "--record", "a.rec"}, ""},
         {{"--serve", "--continue"}, "--continue goes with a game played here, not with --serve: use --level"},
         {{"--serve", "--socket", "\x1b[2J"}, ""},  // a strange name is a name: refused only by the socket
     };

@@ -110,7 +110,7 @@ TEST_F(ArenaServerTest, JoinedPlayersAreWelcomedAndGetAFrameOfTheWorldEveryTick)
     FakeClient& bob = client();
     ann.join("ann");
     bob.join("bob");
-    EXPECT_EQ(events(), (std::vector<std::string>{"joined ann", "joined bob"}));
+    EXPECT_EQ(events(), (std::vector<std::string>{"level 1", "joined ann", "joined bob"}));
     tick(1, {&ann, &bob});
 
     ASSERT_EQ(ann.all<WelcomeMessage>(), (std::vector<WelcomeMessage>{{kArenaProtocolVersion, 1, false, 0}}));
@@ -202,6 +202,25 @@ TEST_F(ArenaServerTest, AJoinThatCannotBeTakenIsRefusedWithItsReasonAndClosed) {
     EXPECT_EQ(server.match().players.size(), 1U);
 }
 
+TEST_F(ArenaServerTest, AConnectionThatNeverJoinsIsRefusedAfterTenSeconds) {
+    FakeClient& silent = client();
+    FakeClient& halfway = client();
+    halfway.send("join 1 a");  // a join line never finished
+    tick(static_cast<int>(kMostJoinTicks));
+    EXPECT_EQ(closed(), (std::vector<ConnectionId>{}));
+    FakeClient& late = client();
+    tick();
+    silent.read();
+    halfway.read();
+    const std::string reason = "no join within 10 seconds";
+    EXPECT_EQ(silent.got, (std::vector<ServerMessage>{RefusedMessage{reason}}));
+    EXPECT_EQ(halfway.got, (std::vector<ServerMessage>{RefusedMessage{reason}}));
+    EXPECT_EQ(closed(), (std::vector<ConnectionId>{silent.id, halfway.id}));
+    late.join("late");  // the newer connection has its own ten seconds
+    late.read();
+    EXPECT_EQ(late.all<WelcomeMessage>().size(), 1U);
+}
+
 class FullArenaServerTest : public ArenaServerTest {
 protected:
     FullArenaServerTest() : ArenaServerTest(ArenaMode::Coop, 1) {}
@@ -253,8 +272,8 @@ TEST_F(ArenaServerTest, SomeoneTypingFasterThanAnyoneCanIsDropped) {
     }
     ann.keys({'a'});
     events();
-    EXPECT_EQ(log,
-              (std::vector<std::string>{"joined ann", "left ann (dropped: more than 32 keys in one tick)"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"level 1", "joined ann",
+                                             "left ann (dropped: more than 32 keys in one tick)"}));
     EXPECT_TRUE(server.match().players.empty());
 }
 

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/arena_socket.h"
+#include "tests/support/program_run.h"
 #include "tests/support/temp_folder.h"
 
 namespace brickstorm {
@@ -429,6 +430,50 @@ TEST_F(ServeProgram, TheSocketsPlaceComesFromTheRuntimeFolderOrIsAskedFor) {
 
     ServerProcess badLevel({"--serve", folder.path() + "/missing.lvl", "--socket", socketPath});
     EXPECT_EQ(badLevel.ended(), 1);
+}
+
+TEST_F(ServeProgram, ARecordedMatchReplaysInStepWithEachPlayersResults) {
+    const std::string recording = folder.path() + "/match.rec";
+    std::vector<std::string> arguments = serveArguments();
+    arguments.insert(arguments.end(), {"--mode", "versus", "--record", recording});
+    ServerProcess server(arguments);
+    ASSERT_TRUE(server.logged("serving "));
+    {
+        RawClient ann(socketPath);
+        ann.send("join 1 ann\n");
+        ASSERT_TRUE(ann.got("\nframe "));
+        RawClient bob(socketPath);
+        bob.send("join 1 bob\n");
+        ASSERT_TRUE(bob.got("\nframe "));
+        // Past the level's screen, then a turn and a shot of each, taken while both play.
+        ann.send("keys 32\n");
+        bob.send("keys 32\n");
+        ASSERT_TRUE(ann.got(" game "));
+        ann.send("keys 100 114 119\n");
+        bob.send("keys 97 114 115\n");
+        ann.received.clear();
+        ASSERT_TRUE(ann.got("\nframe "));
+    }
+    ASSERT_TRUE(server.logged("left bob"));
+    server.signal(SIGTERM);
+    ASSERT_EQ(server.ended(), 0) << server.errors;
+
+    const testing::ProgramRun check =
+        testing::runProgram(BRICKSTORM_BINARY, {"--replay", recording, "--check"});
+    EXPECT_EQ(check.status, 0) << check.err;
+    EXPECT_NE(check.out.find("ann: "), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find("bob: "), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find("match: versus, 2 players, "), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find(", in step\n"), std::string::npos) << check.out;
+}
+
+TEST_F(ServeProgram, AMatchThatCannotBeRecordedIsNotServed) {
+    std::vector<std::string> arguments = serveArguments();
+    arguments.insert(arguments.end(), {"--record", folder.path()});
+    ServerProcess server(arguments);
+    EXPECT_EQ(server.ended(), 4);
+    EXPECT_NE(server.errors.find("brickstorm: " + folder.path() + ": "), std::string::npos) << server.errors;
+    EXPECT_FALSE(socketThere());
 }
 
 }  // namespace

@@ -84,5 +84,47 @@ TEST(TerminalSession, ANormalExitGivesTheTerminalBack) {
     ::close(master);
 }
 
+// The keys are read only once the first screen is drawn: a terminal closed before that must
+// still count as the terminal it was, so that its end is taken as the hang-up it is and not as
+// the end of a file's input (which ends the game with status 0 instead of by SIGHUP).
+TEST(TerminalSession, KeysFromATerminalClosedBeforeTheyAreReadComeFromATerminal) {
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    int begun[2];
+    int closed[2];
+    ASSERT_EQ(::pipe(begun), 0);
+    ASSERT_EQ(::pipe(closed), 0);
+    constexpr int kFromTerminal = 3;
+    constexpr int kNotFromTerminal = 4;
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(master);
+        ::dup2(slave, STDIN_FILENO);
+        ::dup2(slave, STDOUT_FILENO);
+        ::close(slave);
+        beginTerminalSession();
+        char byte = 'b';
+        (void)!::write(begun[1], &byte, 1);
+        (void)!::read(closed[0], &byte, 1);  // until the terminal is closed
+        const KeyReader keys;
+        ::_exit(keys.fromTerminal() ? kFromTerminal : kNotFromTerminal);
+    }
+    ASSERT_GT(child, 0);
+    ::close(slave);
+    char byte = 0;
+    ASSERT_EQ(::read(begun[0], &byte, 1), 1);
+    ::close(master);  // the window closed: the terminal is hung up
+    ASSERT_EQ(::write(closed[1], &byte, 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), kFromTerminal);
+    for (const int fd : {begun[0], begun[1], closed[0], closed[1]}) {
+        ::close(fd);
+    }
+}
+
 }  // namespace
 }  // namespace brickstorm::platform
