@@ -12,6 +12,7 @@
 #include "arena/protocol.h"
 #include "core/arena_game.h"
 #include "platform/user_folders.h"
+#include "render/pixel_picture.h"
 #include "settings/key_bindings.h"
 #include "terminal/colour_choice.h"
 
@@ -30,6 +31,7 @@ struct Options {
     bool fullRedraw = false;           // send every frame whole instead of only what changed
     terminal::ColourWhen colour = terminal::ColourWhen::Never;  // when the 3D view is coloured
     std::optional<ColourDepth> colourDepth{};  // how many colours, instead of what the terminal names
+    ViewStyle view = ViewStyle::Shades;        // how the 3D view is drawn
     std::vector<std::string> levelFiles;       // the game's levels in order, instead of the built-in table
     // Where --pack stood among the level files: each entry the number of files named before it.
     // The installed pack's level files go there.

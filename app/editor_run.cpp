@@ -25,6 +25,7 @@
 #include "editor/editor_keys.h"
 #include "editor/editor_screen.h"
 #include "editor/editor_session.h"
+#include "platform/error_output.h"
 #include "platform/terminal.h"
 #include "platform/user_folders.h"
 #include "screens/picture_layout.h"
@@ -315,7 +316,7 @@ private:
             game.player.yaw = kQuarterTurn * session_.view().facing;
         }
         std::mutex lock;
-        const LayoutOptions layout{options_.fit, options_.cellAspect};
+        const LayoutOptions layout{options_.fit, options_.cellAspect, options_.view};
         // The player's own keys, as in the game.
         const ControlNames controls = settings::controlNames(options_.keys);
         settings::KeyTranslator translator(options_.keys);
@@ -414,7 +415,8 @@ private:
             return;
         }
         layout_ = layout;
-        const editor::ScreenFacts facts{file_, exists_, console_.colourDepth(), layout.cellAspect};
+        const ViewStyle view = console_.showsHalfBlocks() ? options_.view : ViewStyle::Shades;
+        const editor::ScreenFacts facts{file_, exists_, console_.colourDepth(), layout.cellAspect, view};
         console_.showPicture(screen_.compose(session_, facts, layout.columns, layout.lines));
     }
 
@@ -521,6 +523,7 @@ int runEditor(const Options& options) {
     editorThread.join();
     platform::setMouseReporting(false);
     platform::endTerminalSession();
+    platform::writeToErrorOutput(viewFallbackLine(options.view, *console));
     recoveryLock = platform::FileLock{};  // let go before a signal may end the program
     if (end.request == platform::EndingRequest::None && !end.inputEnded) {
         return status;  // quit by its own key

@@ -119,6 +119,18 @@ std::vector<OptionRow> makeTable() {
              }
              return std::nullopt;
          }},
+        {.name = "--view",
+         .value = OptionValue::Required,
+         .valueName = "STYLE",
+         .help = "how the 3D view is drawn: shades (the default), in shade\n"
+                 "characters, or pixels, two square coloured pixels to a cell;\n"
+                 "pixels need colour (--color) and a UTF-8 terminal, and\n"
+                 "without them the view is drawn in shades",
+         .configName = "view",
+         .apply =
+             [](OptionsReading& reading, std::string_view value) {
+                 return take(reading.options.view, value, settings::readViewStyle, settings::kViewStyleValues);
+             }},
         {.name = "--check",
          .help = "check the level files and print a line about each; do not play.\n"
                  "With --replay: replay without the terminal, as fast as it\n"

@@ -37,7 +37,7 @@ std::unique_ptr<Console> takeTerminal(const Options& options) {
 }
 
 std::function<PictureLayout()> layoutFor(const Options& options) {
-    const LayoutOptions layout{options.fit, options.cellAspect};
+    const LayoutOptions layout{options.fit, options.cellAspect, options.view};
     return [layout] { return windowLayoutNow(layout); };
 }
 
@@ -116,6 +116,7 @@ void playInTerminal(const GamePlay& play) {
         problems.tell(recordingProblemLine(play.recordName, last.problem));
     }
     platform::endTerminalSession();
+    platform::writeToErrorOutput(viewFallbackLine(play.options.view, *console));
     problems.tellTheRest();
     endAfterRun(end, problems.any() ? kExitWriteFailed : kExitSuccess);
 }
@@ -157,6 +158,7 @@ void replayInTerminal(const Recording& recording, const std::string& name, const
     }
     runner.stop(true);
     platform::endTerminalSession();
+    platform::writeToErrorOutput(viewFallbackLine(options.view, *console));
     endAfterRun(end, kExitSuccess);
 }
 
@@ -192,6 +194,7 @@ void watchMatchInTerminal(const MatchRecording& recording, ArenaState& match, co
     }
     runner.stop(true);
     platform::endTerminalSession();
+    platform::writeToErrorOutput(viewFallbackLine(options.view, *console));
     endAfterRun(end, kExitSuccess);
 }
 

@@ -81,6 +81,7 @@ public:
         : inner_(inner), caption_(std::move(caption)), windowLines_(std::move(windowLines)) {}
 
     std::optional<ColourDepth> colourDepth() const override { return inner_.colourDepth(); }
+    bool showsHalfBlocks() const override { return inner_.showsHalfBlocks(); }
     void refresh() override;
     void dropRepaint() override { inner_.dropRepaint(); }
 

@@ -24,6 +24,7 @@
 #include "render/frame_buffer.h"
 #include "render/level_geometry.h"
 #include "render/picture.h"
+#include "render/pixel_picture.h"
 #include "render/projection.h"
 #include "render/scene.h"
 #include "support/null_console.h"
@@ -155,6 +156,41 @@ BENCHMARK(GameFrame)
     ->Args({91, 60})
     ->Args({80, 24})
     ->Args({400, 120})
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(kRepetitions)
+    ->DisplayAggregatesOnly(true);
+
+// The pixel view's frame as the render thread draws it, 80 x 48 pixels (an 80 x 24 window of
+// ordinary cells): the scene of the level's chunks, the frame of pixels filled and its picture of
+// half blocks coloured at 256 colours (dithered) or 24-bit colour, in memory kept from the frame
+// before. Counts the allocations per frame, as GameFrame does.
+void PixelGameFrame(benchmark::State& state) {
+    constexpr std::int32_t kColumns = 80;
+    constexpr std::int32_t kLines = 24;
+    const ViewSettings view = pixelView(ViewSettings{}, kColumns, kLines, 2.0);
+    const ColourDepth depth = state.range(0) == 256 ? ColourDepth::Palette256 : ColourDepth::Direct24;
+    static const FaceChunks level{Level(levelTable()[0])};
+    const FaceList noEnemies;
+    FrameBuffer frame(view.columns, view.rows);
+    SceneBuffers buffers;
+    class PixelConsole : public Console {
+        void present(const Picture& picture, PictureChange) override { benchmark::DoNotOptimize(&picture); }
+    } console;
+    drawPixelQuads(frame, renderScene(view, level, noEnemies, kStartCamera, 0.0, buffers), depth, console);
+    const std::size_t before = allocationCount.load(std::memory_order_relaxed);
+    std::size_t frames = 0;
+    for (auto _ : state) {
+        drawPixelQuads(frame, renderScene(view, level, noEnemies, kStartCamera, 0.0, buffers), depth, console);
+        ++frames;
+    }
+    state.counters["allocationsPerFrame"] =
+        static_cast<double>(allocationCount.load(std::memory_order_relaxed) - before) /
+        static_cast<double>(frames);
+}
+BENCHMARK(PixelGameFrame)
+    ->ArgName("colours")
+    ->Arg(256)
+    ->Arg(24)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(kRepetitions)
     ->DisplayAggregatesOnly(true);

@@ -110,8 +110,9 @@ def churn(binary, level, path, seconds, players):
     server.send_signal(signal.SIGTERM)
     server.wait(timeout=10)
     log = server.stdout.read().decode()
-    dropped = [line for line in log.splitlines()
-               if line.startswith("left ") and "(connection closed)" not in line and "(the server ended)" not in line]
+    # A player closed with frames unread leaves by a reset rather than an end of file: a leave
+    # all the same. Only a drop is the server's doing.
+    dropped = [line for line in log.splitlines() if line.startswith("left ") and "(dropped" in line]
     print(f"{players} players, one leaving and one joining ten times a second for {seconds:.0f} s: "
           f"{joined} joins")
     print("resident memory (MiB) over the soak: " + " ".join(f"{kib / 1024:.1f}" for kib in samples))

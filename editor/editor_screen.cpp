@@ -238,7 +238,7 @@ Picture EditorScreen::compose(EditorSession& editor, const ScreenFacts& facts, s
     placeText(picture, viewHeading(editor), layout.viewColumn, 0);
     placePicture(picture,
                  view_.draw(editor.level(), cameraOf(editor), viewColumns, layout.bodyLines - 1,
-                            facts.cellAspect, facts.colour),
+                            facts.cellAspect, facts.colour, facts.view),
                  layout.viewColumn, 1);
     for (std::int32_t line = 0; line < layout.bodyLines; ++line) {
         placeText(picture, "|", layout.mapColumns, line);

@@ -46,10 +46,11 @@ inline constexpr const char* kEditorKeyList[] = {
 
 // What the screen shows besides the session's own state.
 struct ScreenFacts {
-    std::string fileName;               // as given on the command line
-    bool fileExists = false;            // false until a new level is first saved
-    std::optional<ColourDepth> colour;  // the colours of the map and the 3D view, when coloured
-    double cellAspect = 2.0;            // a cell's height over its width, for the 3D view
+    std::string fileName;                // as given on the command line
+    bool fileExists = false;             // false until a new level is first saved
+    std::optional<ColourDepth> colour;   // the colours of the map and the 3D view, when coloured
+    double cellAspect = 2.0;             // a cell's height over its width, for the 3D view
+    ViewStyle view = ViewStyle::Shades;  // pixels only where the console shows them
 };
 
 // Where the parts of the screen lie in a window of `columns` x `lines`.

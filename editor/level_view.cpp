@@ -98,16 +98,24 @@ void LevelView::follow(EditedLevel& level) {
 }
 
 Picture LevelView::draw(const EditedLevel& level, const ViewCamera& camera, std::int32_t columns,
-                        std::int32_t lines, double cellAspect, std::optional<ColourDepth> colour) {
-    const ViewSettings view = fittedView(ViewSettings{}, columns, lines, cellAspect);
-    if (frame_.columnCount != columns || frame_.rowCount != lines) {
-        frame_.resizeFrame(columns, lines);
+                        std::int32_t lines, double cellAspect, std::optional<ColourDepth> colour,
+                        ViewStyle style) {
+    const bool pixels = style == ViewStyle::Pixels && colour;
+    const ViewSettings view = pixels ? pixelView(ViewSettings{}, columns, lines, cellAspect)
+                                     : fittedView(ViewSettings{}, columns, lines, cellAspect);
+    if (frame_.columnCount != view.columns || frame_.rowCount != view.rows) {
+        frame_.resizeFrame(view.columns, view.rows);
     } else {
         frame_.clearFrame();
     }
     for (const ScreenQuad& quad : renderScene(view, chunks_, enemyFacesNear(level, level_, camera.position),
                                               camera.position, camera.yaw)) {
         frame_.fillQuad(quad);
+    }
+    if (pixels) {
+        Picture picture;
+        paintPixelPicture(frame_, *colour, false, picture);
+        return picture;
     }
     return viewPicture(frame_, colour);
 }

@@ -8,6 +8,7 @@
 #include "render/face_chunks.h"
 #include "render/frame_buffer.h"
 #include "render/picture.h"
+#include "render/pixel_picture.h"
 #include "world/level.h"
 #include "world/vec3.h"
 
@@ -30,9 +31,9 @@ public:
 
     // The level from `camera` with the enemies at their starts, drawn as the game draws its
     // fitted view into `columns` x `lines` cells of the shape `cellAspect`; coloured as the game's
-    // view is, in `colour` when given.
+    // view is, in `colour` when given; in pixels when `style` asks for them and `colour` is given.
     Picture draw(const EditedLevel& level, const ViewCamera& camera, std::int32_t columns, std::int32_t lines,
-                 double cellAspect, std::optional<ColourDepth> colour);
+                 double cellAspect, std::optional<ColourDepth> colour, ViewStyle style = ViewStyle::Shades);
 
 private:
     Level level_;

@@ -36,6 +36,11 @@ public:
     // cell uncoloured.
     virtual std::optional<ColourDepth> colourDepth() const { return std::nullopt; }
 
+    // Whether the console shows the pixel view: the upper half block (byte 223) with a
+    // foreground and a background colour. A monochrome console, or one without the half block in
+    // its character set, does not; the caller then draws shades.
+    virtual bool showsHalfBlocks() const { return false; }
+
     // Shows the last picture again if the display lost it (after the program was stopped and
     // resumed, or the window resized). Called on every render pass; most consoles never lose it.
     virtual void refresh() {}

@@ -16,6 +16,9 @@ namespace brickstorm {
 struct Cell {
     unsigned char character = ' ';  // in the game's single-byte character set
     CellColour colour = kNoColour;  // the foreground; a blank cell shows none
+    // The background: the terminal's own for every cell but the pixel view's, whose upper half
+    // block shows its lower pixel here. Never faint.
+    CellColour background = kNoColour;
 
     friend bool operator==(const Cell&, const Cell&) = default;
 };

@@ -32,11 +32,11 @@ PictureLayout chooseLayout(const std::optional<WindowSize>& window, const Layout
     // stretched, and a view fitted to the window shows the same scene in the right proportions.
     if (!options.fit && squareCells(aspect) && size.columns >= kFullPictureWindowColumns &&
         size.lines >= kFullPictureWindowLines) {
-        return {};
+        return {.view = options.view};
     }
     // One column is kept free for the edge.
     return {true, std::clamp(size.columns - 1, 0, kLargestFittedColumns),
-            std::min(size.lines, kLargestFittedLines), aspect};
+            std::min(size.lines, kLargestFittedLines), aspect, options.view};
 }
 
 bool belowSmallestWindow(const PictureLayout& layout) {

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "render/frame_buffer.h"
+#include "render/pixel_picture.h"
 
 namespace brickstorm {
 
@@ -41,7 +42,9 @@ struct PictureLayout {
     bool fitted = false;
     std::int32_t columns = kFrameColumns;  // cells on each line, the edge not counted
     std::int32_t lines = kFrameRows;
-    double cellAspect = kUsualCellAspect;  // used by a fitted 3D view only
+    double cellAspect = kUsualCellAspect;  // used by a fitted 3D view only (the full one is square)
+    // How the 3D view is drawn; a console that cannot show pixels is drawn shades regardless.
+    ViewStyle view = ViewStyle::Shades;
 
     friend bool operator==(const PictureLayout&, const PictureLayout&) = default;
 };
@@ -50,13 +53,14 @@ struct PictureLayout {
 struct LayoutOptions {
     bool fit = false;                  // fitted even in a window large enough for the full picture
     std::optional<double> cellAspect;  // instead of what the terminal reports
+    ViewStyle view = ViewStyle::Shades;
 };
 
 // The layout for a window: the full picture where the cells are square (as reported, or as the
 // options say), the window holds it and fitting was not asked for; fitted otherwise (up to the
 // largest fitted picture, at the top left of a larger window), with the cells' shape as reported,
-// or twice as tall as wide where nobody says. An unknown window (no terminal) is taken as just
-// large enough for the full picture.
+// or twice as tall as wide where nobody says; the 3D view in the style the options ask for. An
+// unknown window (no terminal) is taken as just large enough for the full picture.
 PictureLayout chooseLayout(const std::optional<WindowSize>& window, const LayoutOptions& options);
 
 // Whether cells of `aspect` (height over width) are near enough to square for the full picture.

@@ -5,6 +5,7 @@
 #include <utility>
 #include <variant>
 
+#include "render/pixel_picture.h"
 #include "render/scene.h"
 #include "screens/screen_texts.h"
 #include "screens/text_screen.h"
@@ -87,27 +88,49 @@ void drawText(const TextRequest& request, const PictureLayout& layout, Console& 
                           layout.columns, layout.lines));
 }
 
+// The frame's size in samples and the view projected onto it: the full picture's, or the
+// window's cells; twice as many rows, each half a cell, for pixels. The full picture is made
+// for square cells.
+struct ViewFrame {
+    std::int32_t columns = kFrameColumns;
+    std::int32_t rows = kFrameRows;
+    ViewSettings view;
+};
+
+ViewFrame viewFrame(const ViewSettings& full, const PictureLayout& layout, bool pixels) {
+    const std::int32_t columns = layout.fitted ? layout.columns : kFrameColumns;
+    const std::int32_t lines = layout.fitted ? layout.lines : kFrameRows;
+    if (pixels) {
+        const double aspect = layout.fitted ? layout.cellAspect : 1.0;
+        return {columns, lines * 2, pixelView(full, columns, lines, aspect)};
+    }
+    if (layout.fitted) {
+        return {columns, lines, fittedView(full, columns, lines, layout.cellAspect)};
+    }
+    return {columns, lines, full};
+}
+
 void drawView(ViewRequest& request, const PictureLayout& layout, Console& console, ShownPictures& shown) {
     FrameBuffer& frame = shown.frame;
-    std::int32_t columns = kFrameColumns;
-    std::int32_t lines = kFrameRows;
-    if (layout.fitted) {
-        if (belowSmallestWindow(layout)) {
-            drawSmallWindowNotice(layout, console);
-            return;
-        }
-        request.view = fittedView(request.view, layout.columns, layout.lines, layout.cellAspect);
-        columns = layout.columns;
-        lines = layout.lines;
+    if (layout.fitted && belowSmallestWindow(layout)) {
+        drawSmallWindowNotice(layout, console);
+        return;
     }
-    if (frame.columnCount != columns || frame.rowCount != lines) {
-        frame.resizeFrame(columns, lines);
+    const std::optional<ColourDepth> colour = console.colourDepth();
+    const bool pixels = layout.view == ViewStyle::Pixels && colour && console.showsHalfBlocks();
+    const ViewFrame target = viewFrame(request.view, layout, pixels);
+    if (frame.columnCount != target.columns || frame.rowCount != target.rows) {
+        frame.resizeFrame(target.columns, target.rows);
     }
     static const FaceChunks kNoLevel;
     const FaceChunks& level = request.levelFaces ? *request.levelFaces : kNoLevel;
-    frame.drawQuads(renderScene(request.view, level, shown.enemyFaces, request.cameraPosition,
-                                request.cameraYaw, shown.scene),
-                    console);
+    const std::vector<ScreenQuad>& quads = renderScene(target.view, level, shown.enemyFaces,
+                                                       request.cameraPosition, request.cameraYaw, shown.scene);
+    if (pixels) {
+        drawPixelQuads(frame, quads, *colour, console);
+    } else {
+        frame.drawQuads(quads, console);
+    }
 }
 
 }  // namespace

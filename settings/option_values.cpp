@@ -63,6 +63,16 @@ std::optional<ColourDepth> readColourDepth(std::string_view text) {
     return std::nullopt;
 }
 
+std::optional<ViewStyle> readViewStyle(std::string_view text) {
+    if (text == "shades") {
+        return ViewStyle::Shades;
+    }
+    if (text == "pixels") {
+        return ViewStyle::Pixels;
+    }
+    return std::nullopt;
+}
+
 std::optional<bool> readSwitch(std::string_view text) {
     if (text == "true") {
         return true;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "render/colour.h"
+#include "render/pixel_picture.h"
 #include "terminal/colour_choice.h"
 
 // The values the options take, as the command line and the configuration file both write them.
@@ -26,6 +27,9 @@ std::optional<terminal::ColourWhen> readColourWhen(std::string_view text);
 // The number of colours, "16", "256" or "24" standing for 24-bit colour.
 std::optional<ColourDepth> readColourDepth(std::string_view text);
 
+// How the 3D view is drawn: "shades" or "pixels".
+std::optional<ViewStyle> readViewStyle(std::string_view text);
+
 // "true" or "false".
 std::optional<bool> readSwitch(std::string_view text);
 
@@ -34,6 +38,7 @@ std::optional<bool> readSwitch(std::string_view text);
 std::string cellAspectValues();
 inline constexpr std::string_view kColourWhenValues = "always, auto or never";
 inline constexpr std::string_view kColourDepthValues = "16, 256 or 24";
+inline constexpr std::string_view kViewStyleValues = "shades or pixels";
 inline constexpr std::string_view kSwitchValues = "true or false";
 inline constexpr std::string_view kKeyLayoutValues = "qwerty or azerty";
 

@@ -21,11 +21,12 @@ struct SpecialByte {
     std::string_view ascii;
 };
 
-constexpr std::array<SpecialByte, 7> kSpecialBytes{{
+constexpr std::array<SpecialByte, 8> kSpecialBytes{{
     {176, "\u2591", ":"},  // light shade
     {177, "\u2592", "+"},  // medium shade
     {178, "\u2593", "%"},  // dark shade
     {219, "\u2588", "@"},  // full block
+    {223, "\u2580", "^"},  // upper half block: the pixel view, drawn only in UTF-8
     {244, "\u2320", "f"},  // top half integral
     {246, "\u00F7", "/"},  // division sign
     {248, "\u00B0", "o"},  // degree sign

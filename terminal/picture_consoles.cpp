@@ -9,8 +9,9 @@ namespace {
 
 bool coloured(const Picture& picture) {
     return std::any_of(picture.lines.begin(), picture.lines.end(), [](const CellLine& line) {
-        return std::any_of(line.begin(), line.end(),
-                           [](const Cell& cell) { return cell.colour != kNoColour; });
+        return std::any_of(line.begin(), line.end(), [](const Cell& cell) {
+            return cell.colour != kNoColour || cell.background != kNoColour;
+        });
     });
 }
 
@@ -20,6 +21,7 @@ Picture withoutColour(Picture picture) {
     for (CellLine& line : picture.lines) {
         for (Cell& cell : line) {
             cell.colour = kNoColour;
+            cell.background = kNoColour;
         }
     }
     return picture;

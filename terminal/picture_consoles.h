@@ -9,6 +9,7 @@
 #include "render/console.h"
 #include "render/picture.h"
 #include "terminal/byte_sink.h"
+#include "terminal/output_encoding.h"
 #include "terminal/picture_update.h"
 #include "terminal/shown_picture.h"
 
@@ -60,6 +61,8 @@ public:
     ControlSequenceConsole(std::unique_ptr<ByteSink> sink, ControlSequenceDisplay display);
 
     std::optional<ColourDepth> colourDepth() const override { return display_.colour; }
+    // Half blocks take both colours of a cell, and only UTF-8 has the half block.
+    bool showsHalfBlocks() const override { return display_.colour && display_.encode == encodeUtf8Cell; }
     // The last picture again, whole, when the display lost it.
     void refresh() override;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,18 +13,28 @@ namespace brickstorm::terminal {
 
 namespace {
 
-// The bytes of a picture as they are built, and the foreground colour the terminal will be
-// writing in once it has read them: a colour is sent only where it changes along the output.
+// The bytes of a picture as they are built, and the foreground and background colours the
+// terminal will be writing in once it has read them: a colour is sent only where it changes
+// along the output.
 struct Output {
     std::string bytes;
     CellColour pen = kNoColour;
+    CellColour paper = kNoColour;
 };
 
+// The same colours, to build another way of sending the same cells from.
+Output startingFrom(const Output& out) { return Output{std::string{}, out.pen, out.paper}; }
+
 // A blank shows no foreground: it is sent in whatever colour the pen has, saving two changes.
+// Its background shows, as every cell's does.
 void appendCell(Output& out, const Cell& cell, CellEncoder encode) {
     if (cell.colour != out.pen && cell.character != ' ') {
         appendForeground(out.bytes, cell.colour, out.pen);
         out.pen = cell.colour;
+    }
+    if (cell.background != out.paper) {
+        appendBackground(out.bytes, cell.background);
+        out.paper = cell.background;
     }
     out.bytes.append(encode(cell.character));
 }
@@ -61,11 +72,12 @@ Output changedRuns(Output out, const CellLine& shown, const CellLine& next, std:
         } else {
             std::string skip;
             appendCursorForward(skip, toCount(c - cursor));
-            Output resent{std::string{}, out.pen};
+            Output resent = startingFrom(out);
             appendCells(resent, next, cursor, c, encode);
             if (resent.bytes.size() <= skip.size()) {
                 out.bytes.append(resent.bytes);
                 out.pen = resent.pen;
+                out.paper = resent.paper;
             } else {
                 out.bytes.append(skip);
             }
@@ -83,28 +95,54 @@ Output changedRuns(Output out, const CellLine& shown, const CellLine& next, std:
 // The terminal's own colour again once the picture is out, so that whatever comes after it (a
 // text screen, the shell after the give-back) is not coloured; nothing when no colour was sent.
 std::string endingUncoloured(Output out) {
-    if (out.pen != kNoColour) {
+    if (out.pen != kNoColour || out.paper != kNoColour) {
         out.bytes.append(kResetAttributes);
     }
     return std::move(out.bytes);
 }
 
-// Whether a changed cell is written in the pass for `colour`: a non-blank cell of that colour,
-// and any blank in the first pass (a blank shows no foreground).
-bool writtenInPass(const Cell& cell, CellColour colour, bool firstPass) {
-    return cell.character == ' ' ? firstPass : cell.colour == colour;
+// The colours a pass writes in: a foreground, and a background.
+struct PassColours {
+    CellColour pen = kNoColour;
+    CellColour paper = kNoColour;
+
+    friend bool operator==(const PassColours&, const PassColours&) = default;
+};
+
+// A blank on the terminal's own background shows no colour at all; one on a background of its
+// own shows only that.
+bool plainBlank(const Cell& cell) { return cell.character == ' ' && cell.background == kNoColour; }
+
+PassColours passColours(const Cell& cell) {
+    return {cell.character == ' ' ? kNoColour : cell.colour, cell.background};
 }
 
-// The colours of the changed cells that are not blank, in the order they first appear.
-std::vector<CellColour> changedColours(const Picture& shown, const Picture& next) {
-    std::vector<CellColour> colours;
+// Whether a changed cell is written in the pass for `colours`: a cell of those colours, and any
+// plain blank in the first pass.
+bool writtenInPass(const Cell& cell, const PassColours& colours, bool firstPass) {
+    return plainBlank(cell) ? firstPass : passColours(cell) == colours;
+}
+
+// Beyond this many colours of changed cells, sending them one colour at a time is not tried: each
+// colour costs a pass over the picture, and with that many (the pixel view's fog gives hundreds
+// of pairs) every pass would need a colour sequence and cursor moves of its own anyway, which line
+// order saves. The shade view's kinds and fog steps stay below it.
+constexpr std::size_t kMostColourPasses = 128;
+
+// The colours of the changed cells that are not plain blanks, in the order they first appear;
+// nothing when there are more than kMostColourPasses.
+std::optional<std::vector<PassColours>> changedColours(const Picture& shown, const Picture& next) {
+    std::vector<PassColours> colours;
     for (std::size_t line = 0; line < next.lines.size(); ++line) {
         const CellLine& before = shown.lines[line];
         const CellLine& after = next.lines[line];
         for (std::size_t c = 0; c < after.size(); ++c) {
-            if (!(before[c] == after[c]) && after[c].character != ' ' &&
-                std::find(colours.begin(), colours.end(), after[c].colour) == colours.end()) {
-                colours.push_back(after[c].colour);
+            if (!(before[c] == after[c]) && !plainBlank(after[c]) &&
+                std::find(colours.begin(), colours.end(), passColours(after[c])) == colours.end()) {
+                colours.push_back(passColours(after[c]));
+                if (colours.size() > kMostColourPasses) {
+                    return std::nullopt;
+                }
             }
         }
     }
@@ -114,11 +152,11 @@ std::vector<CellColour> changedColours(const Picture& shown, const Picture& next
 // The changed cells one colour at a time, each colour set once and its cells placed by cursor
 // moves: where the changes alternate between colours along the lines (the edges of something
 // moving in front of a wall), far fewer colour sequences than in line order.
-Output changedCellsByColour(const Picture& shown, const Picture& next, CellEncoder encode) {
+Output changedCellsByColour(const Picture& shown, const Picture& next, CellEncoder encode,
+                            std::vector<PassColours> colours) {
     Output out;
-    std::vector<CellColour> colours = changedColours(shown, next);
     if (colours.empty()) {
-        colours.push_back(kNoColour);  // only blanks changed
+        colours.push_back({});  // only plain blanks changed
     }
     for (std::size_t pass = 0; pass < colours.size(); ++pass) {
         for (std::size_t line = 0; line < next.lines.size(); ++line) {
@@ -172,7 +210,11 @@ std::string changedCellsBytes(const Picture& shown, const Picture& next, CellEnc
         return {};
     }
     std::string inLineOrder = changedCellsInLineOrder(shown, next, encode);
-    std::string byColour = endingUncoloured(changedCellsByColour(shown, next, encode));
+    std::optional<std::vector<PassColours>> colours = changedColours(shown, next);
+    if (!colours) {
+        return inLineOrder;
+    }
+    std::string byColour = endingUncoloured(changedCellsByColour(shown, next, encode, std::move(*colours)));
     return byColour.size() < inLineOrder.size() ? byColour : inLineOrder;
 }
 
@@ -185,11 +227,12 @@ std::string changedCellsInLineOrder(const Picture& shown, const Picture& next, C
             continue;
         }
         // Each way starts from the pen that the lines before left, and leaves its own.
-        Output runs = changedRuns(Output{std::string{}, out.pen}, before, after, line, encode);
-        Output whole = wholeLine(Output{std::string{}, out.pen}, after, line, encode);
+        Output runs = changedRuns(startingFrom(out), before, after, line, encode);
+        Output whole = wholeLine(startingFrom(out), after, line, encode);
         Output& shorter = whole.bytes.size() < runs.bytes.size() ? whole : runs;
         out.bytes.append(shorter.bytes);
         out.pen = shorter.pen;
+        out.paper = shorter.paper;
     }
     return endingUncoloured(std::move(out));
 }

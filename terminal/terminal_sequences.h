@@ -50,6 +50,11 @@ void appendCursorForward(std::string& out, int count);
 // that is not.
 void appendForeground(std::string& out, CellColour colour, CellColour pen);
 
+// The sequence that makes `colour` the background of the text that follows: as
+// appendForeground with 4 in place of 3 ("\x1b[49m", "\x1b[4Nm", "\x1b[10Nm", "\x1b[48;5;Nm",
+// "\x1b[48;2;R;G;Bm"); a background is never faint.
+void appendBackground(std::string& out, CellColour colour);
+
 // The bytes of one frame on a terminal: the clear (when one is due) and the text, inside one
 // synchronized update.
 std::string terminalFrame(std::string_view encodedText, bool clearFirst);

@@ -12,6 +12,7 @@
 #include "platform/windows/console_session.h"
 #include "render/picture.h"
 #include "terminal/colour_choice.h"
+#include "terminal/output_encoding.h"
 #include "terminal/picture_consoles.h"
 #include "terminal/picture_update.h"
 #include "terminal/shown_picture.h"
@@ -70,6 +71,8 @@ public:
           shown_(encode_, fullRedraw_) {}
 
     std::optional<ColourDepth> colourDepth() const override { return colour_; }
+    // The pixel view's half blocks with both colours: through the control sequences, in UTF-8.
+    bool showsHalfBlocks() const override { return colour_ && encode_ == encodeUtf8Cell; }
 
     // A text screen is drawn only once, so a resize that scrambled it (the console reflows its
     // buffer to the new width) would leave it scrambled: the last picture is drawn again

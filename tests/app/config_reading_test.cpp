@@ -75,6 +75,37 @@ TEST_F(ConfigReadingTest, TheCommandLineWinsOverTheFile) {
     }
 }
 
+TEST_F(ConfigReadingTest, TheViewStyleComesFromTheFileUnlessTheCommandLineSaysOtherwise) {
+    struct Case {
+        const char* file;
+        std::vector<std::string_view> arguments;
+        ViewStyle view;
+    };
+    for (const Case& c : {
+             Case{"", {}, ViewStyle::Shades},
+             Case{"view = pixels\n", {}, ViewStyle::Pixels},
+             Case{"view = pixels\n", {"--view", "shades"}, ViewStyle::Shades},
+             Case{"view = shades\n", {"--view=pixels"}, ViewStyle::Pixels},
+         }) {
+        SCOPED_TRACE(c.file);
+        files.texts[kUsual] = c.file;
+        const CommandLine line = read(c.arguments);
+        ASSERT_EQ(line.action, Action::Play) << line.error;
+        EXPECT_EQ(line.options.view, c.view);
+    }
+}
+
+TEST_F(ConfigReadingTest, AnUnknownViewStyleIsRefusedWithTheStylesThereAre) {
+    files.texts[kUsual] = "view = voxels\n";
+    const CommandLine fromFile = read({});
+    EXPECT_NE(fromFile.action, Action::Play);
+    EXPECT_NE(fromFile.error.find("shades or pixels"), std::string::npos) << fromFile.error;
+    files.texts[kUsual] = "";
+    const CommandLine fromLine = read({"--view", "Pixels"});
+    EXPECT_NE(fromLine.action, Action::Play);
+    EXPECT_NE(fromLine.error.find("shades or pixels"), std::string::npos) << fromLine.error;
+}
+
 TEST_F(ConfigReadingTest, KeysOnTheCommandLineReplaceEveryKeyOfTheFile) {
     files.texts[kUsual] = "key shoot = f\n";
     EXPECT_EQ(read({}).options.keys.keyFor(settings::Action::Shoot), (settings::Key{false, 'f'}));

@@ -25,7 +25,7 @@ const std::map<std::string_view, std::string_view> kGoodValues = {
     {"--cell-aspect", "1.5"}, {"--color", "auto"},     {"--color-depth", "256"}, {"--edit", "a.lvl"},
     {"--size", "4x4x4"},      {"--level", "2"},        {"--config", "a.conf"},   {"--keys", "azerty"},
     {"--record", "run.rec"},  {"--replay", "run.rec"}, {"--speed", "2"},         {"--socket", "a.sock"},
-    {"--mode", "versus"},     {"--players", "8"},      {"--as", "ann"},
+    {"--mode", "versus"},     {"--players", "8"},      {"--as", "ann"},          {"--view", "pixels"},
 };
 
 std::string_view goodValue(const OptionRow& row) {
@@ -155,6 +155,7 @@ TEST(OptionTable, TheFileTakesEverySettingAsTheCommandLineDoes) {
         EXPECT_EQ(fromFile.colour, line.options.colour);
         EXPECT_EQ(fromFile.colourDepth, line.options.colourDepth);
         EXPECT_EQ(fromFile.keys, line.options.keys);
+        EXPECT_EQ(fromFile.view, line.options.view);
         names.emplace_back(row.configName);
     }
     // The file's names are the table's settings, all of them, in --help and in the message for an
@@ -177,7 +178,7 @@ TEST(OptionTable, TheFileTakesEverySettingAsTheCommandLineDoes) {
 }
 
 TEST(OptionTable, SettingsAndSwitchesAsTheHelpNamesThem) {
-    EXPECT_EQ(listed(settingNames(), ", "), "fit, cell-aspect, full-redraw, color, color-depth, keys");
+    EXPECT_EQ(listed(settingNames(), ", "), "fit, cell-aspect, full-redraw, color, color-depth, view, keys");
     EXPECT_EQ(listed(switchSettingNames(), " and "), "fit and full-redraw");
     EXPECT_EQ(listed({"a"}, " or "), "a");
     EXPECT_EQ(listed({}, " or "), "");

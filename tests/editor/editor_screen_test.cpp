@@ -16,6 +16,7 @@
 #include "editor/editor_keys.h"
 #include "editor/map_picture.h"
 #include "render/palette.h"
+#include "render/pixel_picture.h"
 #include "screens/screens.h"
 #include "support/recording_console.h"
 #include "support/text_lines.h"
@@ -169,6 +170,32 @@ TEST(EditorScreenTest, FromEightyByTwentyFourUpElseTheGamesNotice) {
     // A click finds the map cell it is on: the cursor's row is the last of the map.
     EXPECT_EQ(screen.mapCellAt(16, 16), (MapCell{8, 0}));
     EXPECT_EQ(screen.mapCellAt(0, 1), (MapCell{0, 15}));
+}
+
+// The editor's 3D view is drawn as the player chose, in pixels where colour shows them; the map
+// and the texts around it stay as they are.
+TEST(EditorScreenTest, TheThreeDViewIsInPixelsWhenAskedForAndColoured) {
+    EditorSession editor(EditedLevel::newLevel(kNewLevelSizes));
+    const auto halfBlocks = [&editor](const ScreenFacts& facts) {
+        EditorScreen screen;
+        std::size_t count = 0;
+        for (const CellLine& line : screen.compose(editor, facts, 79, 24).lines) {
+            for (const Cell& cell : line) {
+                count += cell.character == kUpperHalfBlock ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    EXPECT_GT(halfBlocks({"new.lvl", false, ColourDepth::Direct24, 2.0, ViewStyle::Pixels}), 0U);
+    EXPECT_EQ(halfBlocks({"new.lvl", false, std::nullopt, 2.0, ViewStyle::Pixels}), 0U);
+    EXPECT_EQ(halfBlocks({"new.lvl", false, ColourDepth::Direct24, 2.0, ViewStyle::Shades}), 0U);
+    const ScreenFacts pixels{"new.lvl", false, ColourDepth::Direct24, 2.0, ViewStyle::Pixels};
+    const ScreenFacts shades{"new.lvl", false, ColourDepth::Direct24, 2.0, ViewStyle::Shades};
+    EditorScreen screen;
+    const std::vector<std::string> withPixels = textOf(screen.compose(editor, pixels, 79, 24));
+    const std::vector<std::string> withShades = textOf(screen.compose(editor, shades, 79, 24));
+    EXPECT_EQ(withPixels[19], withShades[19]);  // the status line
+    EXPECT_EQ(withPixels[22], withShades[22]);  // the help
 }
 
 TEST(EditorScreenTest, TheStatusTellsTheStateAndTheNoticeWhatMattersMost) {

@@ -110,12 +110,12 @@ TEST(ConfigFile, MistakesAndTheirMessages) {
              Case{"\n\n= true\n", {3, "no name before '='"}},
              Case{"colour = always\n",
                   {1,
-                   "unknown setting 'colour': fit, cell-aspect, full-redraw, color, color-depth, keys or key "
-                   "ACTION"}},
+                   "unknown setting 'colour': fit, cell-aspect, full-redraw, color, color-depth, view, keys or "
+                   "key ACTION"}},
              Case{"check = true\n",
                   {1,
-                   "unknown setting 'check': fit, cell-aspect, full-redraw, color, color-depth, keys or key "
-                   "ACTION"}},
+                   "unknown setting 'check': fit, cell-aspect, full-redraw, color, color-depth, view, keys or "
+                   "key ACTION"}},
              Case{"fit = yes\n", {1, "bad value 'yes' for fit: true or false"}},
              Case{"full-redraw =\n", {1, "bad value '' for full-redraw: true or false"}},
              Case{"cell-aspect = 9\n",
@@ -142,7 +142,7 @@ TEST(ConfigFile, MistakesAndTheirMessages) {
              Case{"fit = true\n\x1b]0;owned\x07 = 1\n",
                   {2,
                    "unknown setting '\\x1b]0;owned\\x07': fit, cell-aspect, full-redraw, color, color-depth, "
-                   "keys or key ACTION"}},
+                   "view, keys or key ACTION"}},
              // two actions on one key: told on the line that came last
              Case{"key forward = z\n# shoot\nkey shoot = z\n",
                   {3, "'z' is already the key for forward, on line 1"}},

@@ -21,18 +21,39 @@ std::uint32_t VtermScreen::character(int row, int column) const {
     return cell.chars[0] == 0 ? ' ' : cell.chars[0];
 }
 
-CellColour VtermScreen::foreground(int row, int column) const {
+namespace {
+
+// A colour of libvterm's in the game's terms; kNoColour for the terminal's own.
+CellColour gameColour(const VTermColor& colour, bool isDefault) {
     constexpr int kBasicColours = 16;
-    VTermScreenCell cell{};
-    vterm_screen_get_cell(vterm_obtain_screen(terminal_), VTermPos{row, column}, &cell);
-    const VTermColor& fg = cell.fg;
-    if (VTERM_COLOR_IS_DEFAULT_FG(&fg)) {
+    if (isDefault) {
         return kNoColour;
     }
-    if (VTERM_COLOR_IS_INDEXED(&fg)) {
-        return fg.indexed.idx < kBasicColours ? basicColour(fg.indexed.idx) : paletteColour(fg.indexed.idx);
+    if (VTERM_COLOR_IS_INDEXED(&colour)) {
+        return colour.indexed.idx < kBasicColours ? basicColour(colour.indexed.idx)
+                                                  : paletteColour(colour.indexed.idx);
     }
-    return directColour(Rgb{fg.rgb.red, fg.rgb.green, fg.rgb.blue});
+    return directColour(Rgb{colour.rgb.red, colour.rgb.green, colour.rgb.blue});
+}
+
+}  // namespace
+
+CellColour VtermScreen::foreground(int row, int column) const {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(vterm_obtain_screen(terminal_), VTermPos{row, column}, &cell);
+    return gameColour(cell.fg, VTERM_COLOR_IS_DEFAULT_FG(&cell.fg));
+}
+
+CellColour VtermScreen::background(int row, int column) const {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(vterm_obtain_screen(terminal_), VTermPos{row, column}, &cell);
+    return gameColour(cell.bg, VTERM_COLOR_IS_DEFAULT_BG(&cell.bg));
+}
+
+bool VtermScreen::paperIsDefault() const {
+    VTermValue value{};
+    vterm_state_get_penattr(vterm_obtain_state(terminal_), VTERM_ATTR_BACKGROUND, &value);
+    return VTERM_COLOR_IS_DEFAULT_BG(&value.color);
 }
 
 bool VtermScreen::penIsDefault() const {

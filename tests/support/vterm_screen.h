@@ -35,8 +35,13 @@ public:
     // colour above, red, green and blue as they were sent.
     CellColour foreground(int row, int column) const;
 
-    // Whether text written now would be in the terminal's own colours.
+    // The background colour of a cell, in the same terms.
+    CellColour background(int row, int column) const;
+
+    // Whether text written now would be in the terminal's own colours: its foreground, and its
+    // background.
     bool penIsDefault() const;
+    bool paperIsDefault() const;
 
     // The first `rows` lines of the window, `columns` cells each, in UTF-8, separated by '\n'.
     std::string text(int rows, int columns) const;

@@ -323,5 +323,22 @@ TEST_F(PictureConsoleTest, ALostPlainOutputIsNeverWrittenToAgain) {
     EXPECT_EQ(log.deliveries.size(), 1U);
 }
 
+// The pixel view takes both colours of a cell and the half block, which only UTF-8 has.
+TEST_F(PictureConsoleTest, OnlyAColouredUtf8TerminalShowsHalfBlocks) {
+    struct Case {
+        CellEncoder encode;
+        std::optional<ColourDepth> colour;
+        bool shows;
+    };
+    for (const Case& c :
+         {Case{encodeUtf8Cell, ColourDepth::Palette256, true},
+          Case{encodeUtf8Cell, ColourDepth::Basic16, true}, Case{encodeUtf8Cell, std::nullopt, false},
+          Case{encodeAsciiCell, ColourDepth::Direct24, false}}) {
+        const ControlSequenceConsole console(sink(), {c.encode, false, c.colour});
+        EXPECT_EQ(console.showsHalfBlocks(), c.shows);
+    }
+    EXPECT_FALSE(PlainTextConsole(sink(), PlainTextDisplay{encodeUtf8Cell}).showsHalfBlocks());
+}
+
 }  // namespace
 }  // namespace brickstorm::terminal

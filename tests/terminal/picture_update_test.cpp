@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -117,6 +118,54 @@ TEST(PictureUpdate, AColouredWholePictureEndsInTheTerminalsOwnColours) {
               std::string(kClearScreen) + "\x1b[38;5;196ma\x1b[38;5;21mb\x1b[0m");
     EXPECT_EQ(wholePictureBytes(colouredPicture("ab#", "nf."), utf8Cell),
               std::string(kClearScreen) + "\x1b[91ma\x1b[2;31mb\x1b[22;39m#");
+}
+
+// A line of half blocks (or blanks, for ' ' in `pens`) whose foregrounds and backgrounds are
+// given one letter a cell: 'r' red, 'b' blue (palette colours), anything else none.
+CellLine halfBlocks(std::string_view pens, std::string_view papers) {
+    const auto colour = [](char letter) {
+        return letter == 'r' ? paletteColour(196) : letter == 'b' ? paletteColour(21) : kNoColour;
+    };
+    CellLine line;
+    for (std::size_t c = 0; c < pens.size(); ++c) {
+        line.push_back(Cell{pens[c] == ' ' ? static_cast<unsigned char>(' ') : static_cast<unsigned char>(223),
+                            colour(pens[c]), colour(papers[c])});
+    }
+    return line;
+}
+
+TEST(PictureUpdate, BackgroundsAreSetOnlyWhereTheyChangeAndResetAtTheEnd) {
+    const std::string half = "\xE2\x96\x80";
+    const auto halves = [half](int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i) {
+            text += half;
+        }
+        return text;
+    };
+    const Picture blank{{CellLine(4)}};
+    struct Case {
+        const char* name;
+        Picture next;
+        std::string sent;
+    };
+    const Case cases[] = {
+        {"one colour each along the line", Picture{{halfBlocks("rrrr", "bbbb")}},
+         "\x1b[1H\x1b[38;5;196m\x1b[48;5;21m" + halves(4) + "\x1b[0m"},
+        {"only the background changes", Picture{{halfBlocks("rrrr", "bbrr")}},
+         "\x1b[1H\x1b[38;5;196m\x1b[48;5;21m" + halves(2) + "\x1b[48;5;196m" + halves(2) + "\x1b[0m"},
+        {"a blank shows its background", Picture{{halfBlocks("r  r", "bbbb")}},
+         std::string("\x1b[1H\x1b[38;5;196m\x1b[48;5;21m") + half + "  " + half + "\x1b[0m"},
+        {"the terminal's own background again", Picture{{halfBlocks("rrr ", "bb..")}},
+         "\x1b[1H\x1b[38;5;196m\x1b[48;5;21m" + halves(2) + "\x1b[49m" + half + "\x1b[0m"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(changedCellsBytes(blank, c.next, utf8Cell), c.sent) << c.name;
+    }
+    // A cell whose background alone changed is a changed cell.
+    EXPECT_EQ(changedCellsBytes(Picture{{halfBlocks("rrrr", "bbbb")}}, Picture{{halfBlocks("rrrr", "bbbr")}},
+                                utf8Cell),
+              std::string("\x1b[1;4H\x1b[38;5;196m\x1b[48;5;196m") + half + "\x1b[0m");
 }
 
 TEST(Picture, SameLayoutMeansTheSameLinesOfTheSameLengths) {
