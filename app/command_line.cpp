@@ -25,11 +25,50 @@ namespace {
 
 constexpr std::string_view kProgramName = "brickstorm";
 
+// What a joined match may go with: the terminal's and the keys' options, but no levels, since
+// the server sends its own. Its one word besides the options is the socket's path.
+std::optional<std::string> joinConflictOf(OptionsReading& reading) {
+    Options& options = reading.options;
+    if (!options.join) {
+        if (reading.gave("--name")) {
+            return std::string("--name goes with --join");
+        }
+        return std::nullopt;
+    }
+    if (options.serve || options.editFile || options.replayFile || reading.checkOnly || options.recordFile) {
+        return "--join goes with none of --serve, --edit, --replay, --check and --record";
+    }
+    for (const std::string_view name : {"--level", "--continue", "--pack", "--mode", "--players"}) {
+        if (reading.gave(name)) {
+            return std::string(name) + " does not go with --join: the server chooses the levels and the mode";
+        }
+    }
+    if (options.levelFiles.size() > 1 || (options.levelFiles.size() == 1 && options.socketPath)) {
+        return std::string("--join takes one socket path, and no level files: the server sends its levels");
+    }
+    if (options.levelFiles.size() == 1) {
+        options.socketPath = options.levelFiles.front();
+        options.levelFiles.clear();
+    }
+    return std::nullopt;
+}
+
 // What a served match may go with: it plays levels, but in no terminal of its own.
 std::optional<std::string> serveConflictOf(const OptionsReading& reading) {
     const Options& options = reading.options;
     if (!options.serve) {
-        for (const std::string_view name : {"--socket", "--mode", "--players"}) {
+        if (options.join) {
+            for (const std::string_view name : {"--mode", "--players"}) {
+                if (reading.gave(name)) {
+                    return std::string(name) + " goes with --serve";
+                }
+            }
+            return std::nullopt;
+        }
+        if (reading.gave("--socket")) {
+            return std::string("--socket goes with --serve or --join");
+        }
+        for (const std::string_view name : {"--mode", "--players"}) {
             if (reading.gave(name)) {
                 return std::string(name) + " goes with --serve";
             }
@@ -46,7 +85,7 @@ std::optional<std::string> serveConflictOf(const OptionsReading& reading) {
 }
 
 // What may go with what, once every option has been read: the first mistake, if any.
-std::optional<std::string> conflictOf(const OptionsReading& reading) {
+std::optional<std::string> conflictOf(OptionsReading& reading) {
     const Options& options = reading.options;
     const bool checkOnly = reading.checkOnly;
     const bool levelGiven = reading.gave("--level");
@@ -89,6 +128,9 @@ std::optional<std::string> conflictOf(const OptionsReading& reading) {
     }
     if (options.replayAs && checkOnly) {
         return "--as watches a match in the terminal, and --check watches none";
+    }
+    if (auto conflict = joinConflictOf(reading)) {
+        return conflict;
     }
     return serveConflictOf(reading);
 }
@@ -199,6 +241,8 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments, const 
         line.action = Action::Edit;
     } else if (line.options.serve) {
         line.action = Action::Serve;
+    } else if (line.options.join) {
+        line.action = Action::Join;
     } else if (line.options.replayFile) {
         line.action = reading.checkOnly ? Action::CheckReplay : Action::Replay;
     } else if (reading.checkOnly) {
@@ -301,7 +345,9 @@ std::string exitStatusHelpText() {
         std::to_string(kExitReplayOutOfStep) + " when a replay goes out of step; " +
         std::to_string(kExitWriteFailed) + " when a file the game keeps could not be written in full; " +
         std::to_string(kExitCannotServe) +
-        " when --serve has no place for its socket or another server is running there.");
+        " when --serve has no place for its socket or another server is running there; " +
+        std::to_string(kExitCannotJoin) + " when --join finds no server or is refused; " +
+        std::to_string(kExitServerEnded) + " when the server of a joined match ends it or goes away.");
 }
 
 }  // namespace
@@ -313,6 +359,7 @@ std::string usageText(const platform::UserFolders& folders) {
        brickstorm --replay FILE [--check] [OPTION]... [LEVEL_FILE]...
        brickstorm --edit FILE [--size XxYxZ] [OPTION]...
        brickstorm --serve [--socket PATH] [--mode MODE] [--players N] [LEVEL_FILE]...
+       brickstorm --join [PATH] [--name NAME] [OPTION]...
 A first-person block-world shooter in the text terminal.
 
 Without level files the game plays its built-in levels. With them, the files are the

@@ -58,6 +58,10 @@ struct Options {
     std::optional<std::string> socketPath;         // where the match's socket is, instead of the usual place
     ArenaMode arenaMode = ArenaMode::Coop;         // what the players are to one another
     std::int32_t mostPlayers = kMostArenaPlayers;  // how many may play at once
+
+    // A match joined, served by another brickstorm on this machine, instead of a game alone.
+    bool join = false;                      // join a match (its socket: socketPath, or the usual place)
+    std::optional<std::string> playerName;  // the name to play under, instead of the login name
 };
 
 // What the program does with its command line.
@@ -68,6 +72,7 @@ enum class Action {
     CheckReplay,    // replay a recording without a terminal and report on it
     Edit,           // open the level file in the editor
     Serve,          // serve the levels as a match, without a terminal
+    Join,           // join a match served on this machine, in the terminal
     ShowHelp,       // print the usage on standard output
     ShowVersion,    // print the name and version on standard output
     UsageError,     // print `error` on standard error and fail

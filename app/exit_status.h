@@ -26,6 +26,12 @@ enum ExitStatus : int {
     // A match cannot be served: no place for its socket, a server already running there, or
     // something else in the way.
     kExitCannotServe = 8,
+    // A match cannot be joined: no server at the socket, the join refused (full, the name taken,
+    // another version), or no answer in time. Told before the terminal is touched.
+    kExitCannotJoin = 9,
+    // A match joined ended from the server's side: it said goodbye, it went away, or it sent what
+    // the client cannot read. Told once the terminal is given back.
+    kExitServerEnded = 10,
 };
 
 }  // namespace brickstorm::app

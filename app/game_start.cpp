@@ -89,6 +89,7 @@ std::optional<int> answerAtOnce(const CommandLine& line, const platform::UserFol
     case Action::SettingsError: print(stderr, line.error); return kExitUsageError;
     case Action::Edit:
     case Action::Serve:
+    case Action::Join:
     case Action::Replay:
     case Action::CheckReplay:
     case Action::Check:

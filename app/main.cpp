@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/arena_join.h"
 #include "app/arena_serve.h"
 #include "app/command_line.h"
 #include "app/config_reading.h"
@@ -38,6 +39,9 @@ int main(int argc, char** argv) {
         return app::runEditor(commandLine.options);
     }
     const app::Options& options = commandLine.options;
+    if (commandLine.action == app::Action::Join) {
+        return app::joinMatch(options, folders);
+    }
 
     // So are the recording to replay, the level files, the terminal's fitness and the progress.
     auto read = app::readGameStart(commandLine, folders);

@@ -80,6 +80,7 @@ MatchWatch::MatchWatch(const MatchRecording& recording, ArenaState& match, std::
       view_(view),
       stateLock_(stateLock),
       replay_(recording, match),
+      shown_([&recording](std::int32_t id) { return recording.nameOf(id); }),
       outOfStep_(std::move(outOfStep)),
       speed_(speed) {
     view_.levels = match_.levels;

@@ -320,6 +320,26 @@ std::vector<OptionRow> makeTable() {
              reading.options.mostPlayers = number;
              return std::nullopt;
          }},
+        {.name = "--join",
+         .help = "join the match a brickstorm --serve on this machine serves, at\n"
+                 "the socket named after --join (or with --socket), else at the\n"
+                 "server's usual place; the server sends the levels",
+         .apply = [](OptionsReading& reading, std::string_view) -> Refusal {
+             reading.options.join = true;
+             return std::nullopt;
+         }},
+        {.name = "--name",
+         .value = OptionValue::Required,
+         .valueName = "NAME",
+         .help = "with --join: play under NAME (1 to " + std::to_string(kMostNameBytes) +
+                 " letters, digits, '-', '_'\nor '.') instead of the login name",
+         .apply = [](OptionsReading& reading, std::string_view value) -> Refusal {
+             if (!isArenaName(value)) {
+                 return "1 to " + std::to_string(kMostNameBytes) + " letters, digits, '-', '_' or '.'";
+             }
+             reading.options.playerName = std::string(value);
+             return std::nullopt;
+         }},
         {.name = "--help",
          .alias = "-h",
          .help = "show this help and exit",

@@ -10,6 +10,7 @@
 #include <stop_token>
 #include <string>
 
+#include "app/arena_join.h"
 #include "app/exit_status.h"
 #include "app/game_runner.h"
 #include "app/later_notices.h"
@@ -192,6 +193,47 @@ void watchMatchInTerminal(const MatchRecording& recording, ArenaState& match, co
     if (end.inputEnded && !end.terminalClosed) {
         watch.waitUntilOver();
     }
+    runner.stop(true);
+    platform::endTerminalSession();
+    platform::writeToErrorOutput(viewFallbackLine(options.view, *console));
+    endAfterRun(end, kExitSuccess);
+}
+
+void playMatchInTerminal(ServerLink& link, const Options& options, GameState& view, std::mutex& stateLock) {
+    const auto console = takeTerminal(options);
+    // The window names the players, and in versus their kills and wins, on every picture.
+    CaptionedConsole captioned(
+        *console, [&] { return link.caption(); }, [] { return windowLinesNow(); });
+    GameRunner runner({.state = view,
+                       .stateLock = stateLock,
+                       .console = captioned,
+                       .layout = layoutFor(options),
+                       .controls = settings::controlNames(options.keys),
+                       .tick =
+                           [&] {
+                               link.pass();
+                               if (const std::string ending = link.ending(); !ending.empty()) {
+                                   // From the tick thread, while the main thread waits for keys:
+                                   // the terminal is given back (a frame in flight lands first)
+                                   // and the program ends with the message.
+                                   platform::endTerminalSession();
+                                   platform::writeToErrorOutput(viewFallbackLine(options.view, *console) +
+                                                                "brickstorm: " + ending + "\n");
+                                   std::_Exit(kExitServerEnded);
+                               }
+                           },
+                       .tickPeriod = kLinkPeriod,
+                       // Drawn at the server's pace: a frame waits at most one tick to be shown,
+                       // so that a key on another's terminal is seen here within two.
+                       .framePeriod = kTickPeriod});
+    // Ctrl+C, SIGTERM and SIGHUP come to the key loop, so that the server hears the player leave.
+    platform::deferEndingSignals(platform::EndingSignals::AskedToEndInOrder);
+    settings::KeyTranslator translator(options.keys);
+    const KeysEnd end = GameRunner::playKeys([&](int code) {
+        link.key(translator.translate(code));
+        return false;
+    });
+    link.leave();
     runner.stop(true);
     platform::endTerminalSession();
     platform::writeToErrorOutput(viewFallbackLine(options.view, *console));

@@ -16,6 +16,8 @@
 // the terminal and give it back on every way out.
 namespace brickstorm::app {
 
+class ServerLink;
+
 // What the game is played with: the state set at its first level, the live game over it (with
 // its recording, if one is made, as `recordName`), and the progress kept, if any.
 struct GamePlay {
@@ -46,5 +48,12 @@ struct GamePlay {
 // `match` started as the recorded one, and ends the program as replayInTerminal does.
 [[noreturn]] void watchMatchInTerminal(const MatchRecording& recording, ArenaState& match,
                                        const std::string& name, const Options& options);
+
+// Plays the match `link` has joined, drawing on `view`: the keys go to the server, its frames
+// come to the view. Ends the program: when the player ends it (an ending signal, a closed
+// terminal, the end of input), after saying the player leaves; when the server ends the match or
+// goes away, with kExitServerEnded and the line that says why, once the terminal is given back.
+[[noreturn]] void playMatchInTerminal(ServerLink& link, const Options& options, GameState& view,
+                                      std::mutex& stateLock);
 
 }  // namespace brickstorm::app

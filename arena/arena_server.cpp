@@ -132,7 +132,7 @@ void ArenaServer::join(Connection& connection, const JoinMessage& message) {
         return entry.second.player && entry.second.name == message.name;
     });
     if (taken) {
-        refuse(connection, "the name " + quotedForDisplay(message.name) + " is taken");
+        refuse(connection, nameTakenRefusal(message.name));
         return;
     }
     if (static_cast<std::int32_t>(players_.size()) >= settings_.mostPlayers) {
@@ -208,7 +208,7 @@ void ArenaServer::lost(ConnectionId id, std::string_view why) {
 }
 
 void ArenaServer::queue(Connection& connection, const ServerMessage& message) {
-    connection.queue.push_back({encoded(message), false, 0});
+    connection.queue.push_back({encoded(message), false, 0, nullptr});
 }
 
 // A frame not yet begun is replaced by the newer one: a client only draws the latest world.
@@ -217,7 +217,7 @@ void ArenaServer::queueFrame(Connection& connection, std::string bytes) {
         connection.queue.back().bytes = std::move(bytes);
         return;
     }
-    connection.queue.push_back({std::move(bytes), true, 0});
+    connection.queue.push_back({std::move(bytes), true, 0, nullptr});
 }
 
 void ArenaServer::tick() {
@@ -265,6 +265,12 @@ void ArenaServer::sendFrames() {
         sameEnemiesForAll ? enemyLines(match_.enemies, {}, enemyCount) : std::string();
     for (const ArenaPlayer& player : match_.players) {
         Connection& connection = connections_.at(players_.at(player.id));
+        // A client needs no level files: the level comes before its first frame, and again
+        // before the first frame of every level after it.
+        if (connection.levelSent != match_.levelNumber) {
+            connection.queue.push_back({{}, false, 0, levelLines()});
+            connection.levelSent = match_.levelNumber;
+        }
         std::string nearEnemies;
         if (!sameEnemiesForAll) {
             nearEnemies = enemyLines(match_.enemies, player.entity.position, enemyCount);
@@ -280,6 +286,16 @@ void ArenaServer::sendFrames() {
         frame += enemies;
         queueFrame(connection, std::move(frame));
     }
+}
+
+std::shared_ptr<const std::string> ArenaServer::levelLines() {
+    if (encodedLevelNumber_ != match_.levelNumber) {
+        encodedLevel_ = std::make_shared<const std::string>(
+            encoded(LevelMessage{match_.levelNumber, match_.levels.title(match_.levelNumber),
+                                 match_.levels.levelText(match_.levelNumber)}));
+        encodedLevelNumber_ = match_.levelNumber;
+    }
+    return encodedLevel_;
 }
 
 void ArenaServer::logEvents(const std::vector<ArenaEvent>& events) {
@@ -344,7 +360,7 @@ std::string_view ArenaServer::pending(ConnectionId id) const {
         return {};
     }
     const Outgoing& front = found->second.queue.front();
-    return std::string_view(front.bytes).substr(front.written);
+    return front.text().substr(front.written);
 }
 
 std::size_t ArenaServer::queuedBytes(ConnectionId id) const {
@@ -352,7 +368,7 @@ std::size_t ArenaServer::queuedBytes(ConnectionId id) const {
     std::size_t total = 0;
     if (found != connections_.end()) {
         for (const Outgoing& outgoing : found->second.queue) {
-            total += outgoing.bytes.size() - outgoing.written;
+            total += outgoing.text().size() - outgoing.written;
         }
     }
     return total;
@@ -366,10 +382,10 @@ void ArenaServer::wrote(ConnectionId id, std::size_t count) {
     Connection& connection = found->second;
     while (count > 0 && !connection.queue.empty()) {
         Outgoing& front = connection.queue.front();
-        const std::size_t taken = std::min(count, front.bytes.size() - front.written);
+        const std::size_t taken = std::min(count, front.text().size() - front.written);
         front.written += taken;
         count -= taken;
-        if (front.written == front.bytes.size()) {
+        if (front.written == front.text().size()) {
             connection.queue.pop_front();
         }
     }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -82,6 +83,9 @@ private:
         std::string bytes;
         bool frame = false;
         std::size_t written = 0;
+        // The level's lines, the same for every client: one copy however many are sending it.
+        std::shared_ptr<const std::string> shared;
+        std::string_view text() const { return shared ? std::string_view(*shared) : std::string_view(bytes); }
     };
 
     struct Connection {
@@ -90,6 +94,7 @@ private:
         std::optional<std::int32_t> player;  // its id in the match, once joined
         std::string name;
         std::int32_t hue = 0;
+        std::int32_t levelSent = 0;  // the number of the level it has been sent, 0 before any
         std::deque<Outgoing> queue;
         std::int64_t caughtUpAt = 0;   // the last server tick at which nothing was waiting
         std::int64_t connectedAt = 0;  // the server tick it came in
@@ -109,6 +114,8 @@ private:
     void queueFrame(Connection& connection, std::string bytes);
     void logEvents(const std::vector<ArenaEvent>& events);
     void sendFrames();
+    // The running level's lines, encoded once for every client.
+    std::shared_ptr<const std::string> levelLines();
     std::string nameOf(std::int32_t player) const;
     std::int32_t freeHue() const;
     void log(std::string line) { events_.push_back(std::move(line)); }
@@ -126,6 +133,8 @@ private:
     bool ended_ = false;
     bool recording_ = false;
     std::vector<ArenaRecordEntry> record_;  // kept for the recording since the last take
+    std::int32_t encodedLevelNumber_ = 0;
+    std::shared_ptr<const std::string> encodedLevel_;
 };
 
 }  // namespace brickstorm

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "world/display_text.h"
+
 namespace brickstorm {
 
 namespace {
@@ -51,6 +53,16 @@ struct ServerEncoder {
     std::string operator()(const ByeMessage& m) const {
         return joinedWithSpace("bye", carried(m.reason)) + '\n';
     }
+    std::string operator()(const LevelMessage& m) const {
+        const std::string text = carried(m.text, static_cast<std::size_t>(kMostLevelBytes));
+        std::string lines = "level " + std::to_string(m.number) + ' ' + std::to_string(text.size()) + '\n' +
+                            joinedWithSpace("name", carried(m.title.name)) + '\n' +
+                            joinedWithSpace("hint", carried(m.title.hint)) + '\n';
+        for (std::size_t at = 0; at < text.size(); at += kLevelChunkBytes) {
+            lines += "cells " + text.substr(at, kLevelChunkBytes) + '\n';
+        }
+        return lines;
+    }
     std::string operator()(const WorldFrame& frame) const {
         std::string text = frameHeaderLine({frame.tick, frame.level, frame.screen, frame.message,
                                             frame.players.size(), frame.enemies.size()});
@@ -93,6 +105,10 @@ std::string framePlayerLine(const FramePlayer& p) {
 std::string frameEnemyLine(const FrameEnemy& e) {
     return "enemy " + std::to_string(e.x) + ' ' + std::to_string(e.y) + ' ' + std::to_string(e.z) + ' ' +
            std::to_string(e.yaw) + '\n';
+}
+
+std::string nameTakenRefusal(std::string_view name) {
+    return "the name " + quotedForDisplay(name) + " is taken";
 }
 
 std::string serverVersionRefusal(std::int32_t clientVersion) {

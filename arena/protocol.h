@@ -7,6 +7,9 @@
 #include <variant>
 #include <vector>
 
+#include "world/level.h"
+#include "world/level_table.h"
+
 // The protocol between a match's server and its clients: lines of printable ASCII, each ending
 // in a line feed, words separated by one space. A client joins, sends its keys and may leave;
 // the server answers the join, then sends one frame per tick with what that client needs to
@@ -30,6 +33,10 @@ inline constexpr std::size_t kMostKeysPerLine = 16;
 inline constexpr std::int32_t kMostArenaPlayers = 64;
 inline constexpr std::int32_t kMostFrameEnemies = 1024;  // the nearest ones, where a level has more
 inline constexpr std::int32_t kArenaHueCount = 8;
+// A level travels as its level string (a header of three sizes, then one letter per cell) cut
+// into lines of this many letters, the last one shorter.
+inline constexpr std::size_t kLevelChunkBytes = 400;
+inline constexpr std::int64_t kMostLevelBytes = 9 + kMaxLevelCells;
 
 // Positions travel in thousandths of a cell, headings in tenths of a degree: every drawn value
 // the rules produce is a whole number of these.
@@ -118,7 +125,18 @@ struct WorldFrame {
     friend bool operator==(const WorldFrame&, const WorldFrame&) = default;
 };
 
-using ServerMessage = std::variant<WelcomeMessage, RefusedMessage, ByeMessage, WorldFrame>;
+// The level the match runs, with its title: sent before the first frame of a client, and again
+// before the first frame of each level after it, so that a client needs no level files of its
+// own. Its lines: "level NUMBER BYTES", "name TEXT", "hint TEXT", then the level string in
+// "cells" lines of kLevelChunkBytes letters (the last one the rest).
+struct LevelMessage {
+    std::int32_t number = 1;
+    LevelTitle title;
+    std::string text;  // the level string
+    friend bool operator==(const LevelMessage&, const LevelMessage&) = default;
+};
+
+using ServerMessage = std::variant<WelcomeMessage, RefusedMessage, ByeMessage, WorldFrame, LevelMessage>;
 
 // What the stream broke, safe to show: anything repeated from it comes escaped.
 struct ProtocolError {
@@ -145,6 +163,10 @@ struct FrameHeader {
 std::string frameHeaderLine(const FrameHeader& header);
 std::string framePlayerLine(const FramePlayer& player);
 std::string frameEnemyLine(const FrameEnemy& enemy);
+
+// Why a server refuses a join whose name a player in the match has: the client knows it by this
+// very text, so that a name it chose itself can be changed and tried again.
+std::string nameTakenRefusal(std::string_view name);
 
 // Why a server refuses a client of another version, and a client a server: both versions named.
 std::string serverVersionRefusal(std::int32_t clientVersion);

@@ -123,13 +123,14 @@ std::optional<ProtocolError> parseKeys(std::string_view line, ClientMessage& mes
     return std::nullopt;
 }
 
-// The text after a message's name: absent, or after one space, at most kMostReasonBytes.
-std::optional<std::string> trailingText(std::string_view line, std::string_view name) {
+// The text after a message's name: absent, or after one space, at most `most` bytes.
+std::optional<std::string> trailingText(std::string_view line, std::string_view name,
+                                        std::size_t most = kMostReasonBytes) {
     std::string_view rest = line.substr(name.size());
     if (!rest.empty()) {
         rest.remove_prefix(1);  // the space: the first word ended at it
     }
-    if (rest.size() > kMostReasonBytes) {
+    if (rest.size() > most) {
         return std::nullopt;
     }
     return std::string(rest);
@@ -291,6 +292,9 @@ std::optional<ProtocolError> ServerStreamReader::readLine(std::string_view line,
     if (frame_) {
         return readFrameLine(line, messages);
     }
+    if (level_) {
+        return readLevelLine(line, messages);
+    }
     const std::string_view name = firstWord(line);
     if (name == "welcome") {
         WelcomeMessage welcome;
@@ -311,6 +315,9 @@ std::optional<ProtocolError> ServerStreamReader::readLine(std::string_view line,
             messages.emplace_back(RefusedMessage{std::move(*reason)});
         }
         return std::nullopt;
+    }
+    if (name == "level") {
+        return startLevel(line);
     }
     if (name != "frame") {
         return error("an unknown message " + shownWord(name));
@@ -360,6 +367,53 @@ std::optional<ProtocolError> ServerStreamReader::readFrameLine(std::string_view 
         --enemiesLeft_;
     }
     finishFrame(messages);
+    return std::nullopt;
+}
+
+std::optional<ProtocolError> ServerStreamReader::startLevel(std::string_view line) {
+    const LineWords w(line, 3, false);
+    const auto levelNumber = w.complete() ? number(w[1], 1, kMostInt32) : std::nullopt;
+    const auto bytes = w.complete() ? number(w[2], 0, kMostLevelBytes) : std::nullopt;
+    if (!levelNumber || !bytes) {
+        return malformed("level");
+    }
+    level_ = LevelMessage{static_cast<std::int32_t>(*levelNumber), {}, {}};
+    levelBytes_ = static_cast<std::size_t>(*bytes);
+    levelLinesRead_ = 0;
+    return std::nullopt;
+}
+
+// A level's body: its name, its hint, then its letters, each line of them full but the last.
+std::optional<ProtocolError> ServerStreamReader::readLevelLine(std::string_view line,
+                                                               std::vector<ServerMessage>& messages) {
+    const std::string_view expected = levelLinesRead_ == 0 ? "name" : levelLinesRead_ == 1 ? "hint" : "cells";
+    if (firstWord(line) != expected) {
+        return error("a level's " + std::string(expected) + " line missing");
+    }
+    ++levelLinesRead_;
+    const std::optional<std::string> text =
+        trailingText(line, expected, expected == "cells" ? kLevelChunkBytes : kMostReasonBytes);
+    if (!text) {
+        return malformed(expected);
+    }
+    if (expected == "name") {
+        level_->title.name = *text;
+        return std::nullopt;
+    }
+    if (expected == "hint") {
+        level_->title.hint = *text;
+    } else {
+        const std::size_t left = levelBytes_ - level_->text.size();
+        if (text->size() != std::min(left, kLevelChunkBytes)) {
+            return malformed("cells");
+        }
+        level_->text += *text;
+    }
+    // The empty world has no letters at all: it is whole after its hint.
+    if (level_->text.size() == levelBytes_) {
+        messages.emplace_back(std::move(*level_));
+        level_.reset();
+    }
     return std::nullopt;
 }
 

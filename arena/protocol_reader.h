@@ -44,7 +44,8 @@ private:
 };
 
 // Reads what the server sends: a frame is complete once its header's count of player and enemy
-// lines has come.
+// lines has come, a level once its name, its hint and its count of letters have. What it holds
+// is bounded by the frame's and the level's limits.
 class ServerStreamReader {
 public:
     std::optional<ProtocolError> read(std::string_view bytes, std::vector<ServerMessage>& messages);
@@ -52,6 +53,8 @@ public:
 private:
     std::optional<ProtocolError> readLine(std::string_view line, std::vector<ServerMessage>& messages);
     std::optional<ProtocolError> readFrameLine(std::string_view line, std::vector<ServerMessage>& messages);
+    std::optional<ProtocolError> startLevel(std::string_view line);
+    std::optional<ProtocolError> readLevelLine(std::string_view line, std::vector<ServerMessage>& messages);
     // Hands the frame under way on once its last line has come.
     void finishFrame(std::vector<ServerMessage>& messages);
 
@@ -59,6 +62,9 @@ private:
     std::optional<WorldFrame> frame_;  // a frame whose lines are still coming
     std::size_t playersLeft_ = 0;
     std::size_t enemiesLeft_ = 0;
+    std::optional<LevelMessage> level_;  // a level whose lines are still coming
+    std::size_t levelBytes_ = 0;         // the letters its header announced
+    int levelLinesRead_ = 0;             // after its header: the name, the hint, then the cells
     std::optional<ProtocolError> broken_;
 };
 

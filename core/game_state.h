@@ -8,6 +8,7 @@
 #include "render/face.h"
 #include "render/face_chunks.h"
 #include "render/frame_buffer.h"
+#include "render/name_labels.h"
 #include "render/projection.h"
 #include "sim/entity.h"
 #include "world/level.h"
@@ -25,14 +26,16 @@ inline constexpr const char* kScreenClosing = "closing";  // after the last exit
 
 // Everything the render thread reads, and nothing else.
 struct RenderState {
-    // The scene, in world space: the level's faces, then each enemy's faces. The level's are
-    // shared, not copied: they never change while a level runs.
+    // The scene, in world space: the level's faces, then each enemy's faces (and in a match
+    // each other player's figure). The level's are shared, not copied: they never change while a
+    // level runs.
     std::shared_ptr<const FaceChunks> levelFaces;
     FaceList enemyFaces;
-    Vec3 cameraPosition;       // the player's drawn position after the last game tick
-    double cameraYaw = 0.0;    // the player's drawn heading after the last game tick
-    std::string drawScreen;    // the screen to draw; empty draws nothing
-    bool screenDrawn = false;  // while set the render thread draws nothing
+    std::vector<NameTag> nameTags;  // the other players' names, written over the drawn scene
+    Vec3 cameraPosition;            // the player's drawn position after the last game tick
+    double cameraYaw = 0.0;         // the player's drawn heading after the last game tick
+    std::string drawScreen;         // the screen to draw; empty draws nothing
+    bool screenDrawn = false;       // while set the render thread draws nothing
     std::int32_t shownLevel = 0;
     LevelTitle shownTitle;             // the name and hint of the shown level, when its file gives them
     std::int32_t shownFirstLevel = 1;  // where the game started, for the closing screen

@@ -1,7 +1,9 @@
 // Fuzzes the match protocol's readers and the server with arbitrary bytes, handed over in two
 // pieces as a socket may. Every message a reader takes must be written back to lines that read
 // as the same message; a refusal must say why; and a server fed the bytes by one client, among
-// players who keep reading, must keep its queues short and its match consistent.
+// players who keep reading, must keep its queues short and its match consistent. A client fed
+// the bytes as a server's must draw whatever it took, and once it has ended say why and take
+// no more keys.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,9 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include "arena/arena_client.h"
 #include "arena/arena_server.h"
 #include "arena/protocol.h"
 #include "arena/protocol_reader.h"
+#include "core/game_state.h"
 
 namespace {
 
@@ -61,7 +65,9 @@ void fuzzServer(std::string_view input, std::size_t split) {
         server.tick();
         server.receive(steady, "keys 119 114\n");
         for (const ConnectionId id : {steady, fuzzed}) {
-            server.wrote(id, server.pending(id).size());
+            while (!server.pending(id).empty()) {
+                server.wrote(id, server.pending(id).size());
+            }
         }
     }
     if (server.match().players.size() > 2 || server.queuedBytes(steady) != 0) {
@@ -73,6 +79,23 @@ void fuzzServer(std::string_view input, std::size_t split) {
     server.takeEventLines();
 }
 
+void fuzzClient(std::string_view input, std::size_t split) {
+    ArenaClient client("ann");
+    GameState view;
+    for (const std::string_view piece : {input.substr(0, split), input.substr(split)}) {
+        client.receive(piece);
+        client.show(view);
+        client.key('w');
+    }
+    if (client.ending()) {
+        if (client.ending()->empty() || !client.takeKeys().empty()) {
+            fail();
+        }
+    } else if (client.takeKeys().empty()) {
+        fail();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -82,5 +105,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkRoundTrip<ClientStreamReader>(readInTwo<ClientStreamReader, ClientMessage>(input, split, broken));
     checkRoundTrip<ServerStreamReader>(readInTwo<ServerStreamReader, ServerMessage>(input, split, broken));
     fuzzServer(input, split);
+    fuzzClient(input, split);
     return 0;
 }

@@ -31,4 +31,8 @@ UserFolders userFoldersFrom(const EnvironmentLookup& lookup);
 // The folders for this process's environment.
 UserFolders userFolders();
 
+// The name the user logged in with: $USER (%USERNAME% on Windows), or else the system's account
+// name for the process; empty when there is none.
+std::string loginName();
+
 }  // namespace brickstorm::platform

@@ -1,23 +1,39 @@
 #include "recording/match_view.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "core/level_loading.h"
+#include "core/other_players.h"
 #include "render/scene.h"
 
 namespace brickstorm {
 
 namespace {
 
-// Another player, drawn as a figure of an enemy's shape where it stands and faces.
-FaceList figureOf(const ArenaPlayer& player, const Level& level) {
-    EnemyEntity figure(level);
-    figure.displayPosition = player.entity.displayPosition;
-    figure.yaw = player.entity.yaw;
-    return figure.buildModel();
+// The hue no player in `hues` has; with every hue taken, the one fewest players have, the
+// first of those on a tie: as a server hands them out when a player joins.
+std::size_t freeHue(const std::map<std::int32_t, std::size_t>& hues) {
+    std::vector<int> users(kPlayerHueCount, 0);
+    for (const auto& [id, hue] : hues) {
+        ++users[hue];
+    }
+    return static_cast<std::size_t>(std::min_element(users.begin(), users.end()) - users.begin());
 }
 
 }  // namespace
+
+// The recording keeps no hues: they are handed out again as the server handed them out, in the
+// order the players joined, each keeping theirs while they stay.
+void MatchView::handOutHues(const ArenaState& match) {
+    std::erase_if(hues_, [&](const auto& entry) { return findArenaPlayer(match, entry.first) == nullptr; });
+    for (const ArenaPlayer& player : match.players) {
+        if (!hues_.contains(player.id)) {
+            hues_[player.id] = freeHue(hues_);
+        }
+    }
+}
 
 // A level's faces are built once for each level number: a level shown again has the same cells.
 void MatchView::showLevel(const ArenaState& match, GameState& view) {
@@ -52,6 +68,7 @@ void MatchView::showScreen(const std::string& screen, std::int64_t shownAt, cons
 
 void MatchView::show(const ArenaState& match, std::int32_t player, GameState& view) {
     showLevel(match, view);
+    handOutHues(match);
     const ArenaPlayer* followed = findArenaPlayer(match, player);
     if (followed != nullptr && followed->screen != kScreenGame) {
         showScreen(followed->screen, followed->screenShownAt, followed->deathMessage, view);
@@ -64,19 +81,22 @@ void MatchView::show(const ArenaState& match, std::int32_t player, GameState& vi
         view.player = startingPlayer(match.level);
     }
     showScreen(kScreenGame, followed != nullptr ? followed->screenShownAt : -1, {}, view);
-    FaceList others;
+    FaceList enemies;
     for (const EnemyEntity& enemy : match.enemies) {
-        others = appendFaces(std::move(others), enemy.buildModel());
+        enemies = appendFaces(std::move(enemies), enemy.buildModel());
     }
+    std::vector<OtherPlayer> others;
     for (const ArenaPlayer& other : match.players) {
         if (other.id != player && other.screen == kScreenGame) {
-            others = appendFaces(std::move(others), figureOf(other, match.level));
+            others.push_back({names_ ? names_(other.id) : std::string(), other.entity.displayPosition,
+                              other.entity.yaw, hues_[other.id]});
         }
     }
     RenderState& render = view.render;
     render.screenDrawn = true;  // keeps a render pass from drawing a half-replaced scene
     render.levelFaces = view.levelFaces;
-    render.enemyFaces = std::move(others);
+    render.enemyFaces = std::move(enemies);
+    showOtherPlayers(others, render);
     render.cameraPosition = view.player.displayPosition;
     render.cameraYaw = view.player.yaw;
     render.screenDrawn = false;

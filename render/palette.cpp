@@ -16,7 +16,7 @@ namespace {
 // the exit and the enemies saturated ones, so that what matters stands out from the walls.
 // No colour is near white or near black: each keeps its contrast on a light background up close
 // and on a dark one when dimmed by the fog.
-constexpr std::array<Rgb, kFaceKindCount> kKindRgb{{
+constexpr std::array<Rgb, kWorldKindCount> kKindRgb{{
     {200, 105, 70},   // block sides along x: brick
     {175, 150, 80},   // block sides along z: sand
     {115, 140, 180},  // tops and bottoms: slate
@@ -32,7 +32,7 @@ struct BasicPair {
     std::uint8_t near = 0;
     std::uint8_t far = 0;
 };
-constexpr std::array<BasicPair, kFaceKindCount> kKindBasic{{
+constexpr std::array<BasicPair, kWorldKindCount> kKindBasic{{
     {9, 1},   // red
     {11, 3},  // yellow: the normal one is brown on most terminals
     {12, 4},  // blue
@@ -51,7 +51,7 @@ constexpr double kDimmest = 0.5;
 // darker shades of the hue left to give and a shade may last a few steps, never brightening.
 // The nearest cube colour to each dimmed hue would keep one colour over long stretches and turn
 // the far blocks olive and grey: the cube's levels lie 40 apart and the fog dims by half.
-constexpr std::array<std::array<std::uint8_t, kPaletteFogSteps>, kFaceKindCount> kKindShades{{
+constexpr std::array<std::array<std::uint8_t, kPaletteFogSteps>, kWorldKindCount> kKindShades{{
     // brick: 215 135 95 down to 135 95 95, then the deep reds
     {173, 138, 203, 202, 167, 131, 95, 160, 124, 124, 88, 88, 88, 88, 88},
     // sand: 215 175 95 down to 135 135 0, then the browns
@@ -65,6 +65,40 @@ constexpr std::array<std::array<std::uint8_t, kPaletteFogSteps>, kFaceKindCount>
     // magenta: 255 95 215 down to 175 0 175, then 135 0 135 and 135 0 95
     {206, 170, 169, 133, 201, 200, 164, 163, 127, 127, 126, 126, 90, 90, 89},
 }};
+
+// The other players' colours, one for each hue a match hands out, at each colour depth. A player
+// is not dimmed by the fog: a figure keeps its one colour at any distance, so that it is told
+// from the world around it and from the other players as far as it can be seen. At 256 colours
+// and in 24-bit colour no player takes a colour the world takes at any distance; the 16 basic
+// colours are too few for that, and there no player takes the enemies' magenta and the figure's
+// shape tells it from the walls. Each is saturated and neither near white nor near black, as the
+// world's are.
+struct PlayerColours {
+    Rgb rgb;
+    std::uint8_t palette = 0;
+    std::uint8_t basic = 0;
+};
+constexpr std::array<PlayerColours, kPlayerHueCount> kPlayerColours{{
+    {{255, 40, 40}, 196, 9},    // red
+    {{255, 140, 0}, 208, 3},    // orange: the normal yellow is brown on most terminals
+    {{240, 230, 40}, 226, 11},  // yellow
+    {{150, 255, 30}, 118, 10},  // lime
+    {{60, 255, 200}, 86, 14},   // aquamarine
+    {{70, 160, 255}, 75, 12},   // sky blue
+    {{170, 100, 255}, 135, 6},  // violet; teal at 16 colours
+    {{255, 130, 180}, 211, 8},  // pink; dark grey at 16 colours
+}};
+
+CellColour playerColour(std::size_t hue, ColourDepth colourDepth) {
+    const PlayerColours& colours = kPlayerColours[hue];
+    switch (colourDepth) {
+    case ColourDepth::Basic16:
+    case ColourDepth::Basic16Faint: return basicColour(colours.basic);
+    case ColourDepth::Palette256: return paletteColour(colours.palette);
+    case ColourDepth::Direct24: return directColour(colours.rgb);
+    }
+    return kNoColour;
+}
 
 Rgb dimmed(Rgb rgb, double brightness) {
     const auto scale = [brightness](std::uint8_t channel) {
@@ -106,6 +140,9 @@ double fogBrightness(std::int32_t step) {
 
 CellColour stepColour(FaceKind kind, std::int32_t step, ColourDepth colourDepth) {
     const auto k = static_cast<std::size_t>(kind);
+    if (isPlayerKind(kind)) {
+        return playerColour((k - kWorldKindCount) % kPlayerHueCount, colourDepth);
+    }
     switch (colourDepth) {
     case ColourDepth::Basic16: return basicStepColour(k, step, false);
     case ColourDepth::Basic16Faint: return basicStepColour(k, step, true);

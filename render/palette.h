@@ -28,7 +28,8 @@ std::int32_t fogStep(double depth, std::int32_t steps = kFogSteps);
 // falling evenly to the dimmest at the last.
 double fogBrightness(std::int32_t step);
 
-// The colour of a face of `kind` at fog step `step` of the colour depth's fogStepCount.
+// The colour of a face of `kind` at fog step `step` of the colour depth's fogStepCount; a
+// player's kind has the same colour at every step.
 CellColour stepColour(FaceKind kind, std::int32_t step, ColourDepth colourDepth);
 
 // The colour of a cell filled by a face of `kind` that lies `depth` cells in front of the camera.

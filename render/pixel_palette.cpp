@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "render/palette.h"
 #include "render/scene.h"
 
 namespace brickstorm {
@@ -21,7 +22,7 @@ struct KindLook {
     std::uint8_t basicNear = 0;
     std::uint8_t basicFar = 0;
 };
-constexpr std::array<KindLook, kFaceKindCount> kKindLooks{{
+constexpr std::array<KindLook, kWorldKindCount> kKindLooks{{
     {{200, 105, 70}, 0.85, 9, 1},   // block sides along x: brick
     {{175, 150, 80}, 0.7, 11, 3},   // block sides along z: sand
     {{115, 140, 180}, 1.0, 12, 4},  // tops and bottoms (the floor among them): slate
@@ -165,7 +166,13 @@ CellColour backdrop(Rgb rgb, std::uint8_t basic, ColourDepth depth) {
 
 PixelPalette::PixelPalette(ColourDepth depth)
     : sky_(backdrop(kSkyRgb, kBasicSky, depth)), ground_(backdrop(kGroundRgb, kBasicGround, depth)) {
-    for (std::size_t kind = 0; kind < kFaceKindCount; ++kind) {
+    // Another player keeps the one colour of their hue that the shade view gives them, at every
+    // distance and on every side, so that a figure reads the same in both views.
+    for (std::size_t hue = 0; hue < kPlayerHueCount; ++hue) {
+        const CellColour colour = stepColour(playerKind(hue), 0, depth);
+        shades_[kWorldKindCount + hue].fill({colour, colour, 0});
+    }
+    for (std::size_t kind = 0; kind < kWorldKindCount; ++kind) {
         const KindLook& look = kKindLooks[kind];
         const std::vector<CellColour> ramp = rampFor(look, depth);
         for (std::int32_t level = 0; level < kPixelFogLevels; ++level) {

@@ -5,6 +5,7 @@
 #include <utility>
 #include <variant>
 
+#include "render/name_labels.h"
 #include "render/pixel_picture.h"
 #include "render/scene.h"
 #include "screens/screen_texts.h"
@@ -20,8 +21,8 @@ struct TextRequest {
     std::size_t bannerLines = 0;
     bool firstDrawing = true;  // false when a screen already shown is drawn again at a new size
 };
-// The enemies' faces are copied into the render thread's own list (ShownPictures::enemyFaces),
-// whose memory is kept from pass to pass.
+// The enemies' faces and the names are copied into the render thread's own lists
+// (ShownPictures::enemyFaces and nameTags), whose memory is kept from pass to pass.
 struct ViewRequest {
     std::shared_ptr<const FaceChunks> levelFaces;
     Vec3 cameraPosition;
@@ -51,7 +52,7 @@ TextRequest textRequest(const RenderState& render, const ControlNames& controls)
 // A text screen is drawn once; a screen already drawn only again when the layout has changed
 // since, so that a resized window shows it whole at its new size.
 ScreenRequest takeRequest(const RenderState& render, bool layoutChanged, const ControlNames& controls,
-                          FaceList& enemyFaces) {
+                          ShownPictures& shown) {
     const bool text = isTextScreen(render.drawScreen);
     if (render.screenDrawn && !(text && layoutChanged)) {
         return {};
@@ -63,7 +64,8 @@ ScreenRequest takeRequest(const RenderState& render, bool layoutChanged, const C
     }
     if (render.drawScreen == kScreenGame) {
         // Faces and camera are taken together: a frame never mixes two ticks.
-        enemyFaces.assign(render.enemyFaces.begin(), render.enemyFaces.end());
+        shown.enemyFaces.assign(render.enemyFaces.begin(), render.enemyFaces.end());
+        shown.nameTags.assign(render.nameTags.begin(), render.nameTags.end());
         return ViewRequest{render.levelFaces, render.cameraPosition, render.cameraYaw, render.view};
     }
     return {};
@@ -124,13 +126,22 @@ void drawView(ViewRequest& request, const PictureLayout& layout, Console& consol
     }
     static const FaceChunks kNoLevel;
     const FaceChunks& level = request.levelFaces ? *request.levelFaces : kNoLevel;
-    const std::vector<ScreenQuad>& quads = renderScene(target.view, level, shown.enemyFaces,
-                                                       request.cameraPosition, request.cameraYaw, shown.scene);
-    if (pixels) {
-        drawPixelQuads(frame, quads, *colour, console);
-    } else {
-        frame.drawQuads(quads, console);
+    for (const ScreenQuad& quad : renderScene(target.view, level, shown.enemyFaces, request.cameraPosition,
+                                              request.cameraYaw, shown.scene)) {
+        frame.fillQuad(quad);
     }
+    // The names go over the finished scene: whether a block hides a figure is known only then.
+    if (pixels) {
+        const std::vector<PlacedLabel> labels =
+            placeNameLabels(frame, target.view, shown.nameTags, request.cameraPosition, request.cameraYaw, 2);
+        paintPixelPicture(frame, *colour, true, frame.picture);
+        writeNameLabels(frame.picture, labels, shown.nameTags, *colour);
+        console.showPicture(frame.picture);
+        frame.clearFrame();
+        return;
+    }
+    writeNameLabels(frame, target.view, shown.nameTags, request.cameraPosition, request.cameraYaw);
+    frame.presentFrame(console);
 }
 
 }  // namespace
@@ -141,7 +152,7 @@ void drawScreens(GameState& state, std::mutex& stateLock, Console& console, cons
     ScreenRequest request;
     {
         const std::lock_guard lock(stateLock);
-        request = takeRequest(state.render, layoutChanged, controls, shown.enemyFaces);
+        request = takeRequest(state.render, layoutChanged, controls, shown);
     }
     if (auto* text = std::get_if<TextRequest>(&request)) {
         drawText(*text, layout, console);

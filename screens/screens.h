@@ -3,6 +3,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/game_state.h"
 #include "render/console.h"
@@ -20,7 +21,8 @@ struct ShownPictures {
     std::optional<PictureLayout> layout;  // the layout of the last picture drawn
     FrameBuffer frame;
     SceneBuffers scene;
-    FaceList enemyFaces;  // the enemies' faces of the frame being drawn
+    FaceList enemyFaces;            // the enemies' faces of the frame being drawn
+    std::vector<NameTag> nameTags;  // and the names written over it
 };
 
 // Draws the requested screen in `layout`: a text screen once per request, and again whenever the

@@ -10,23 +10,29 @@ namespace {
 // The bytes beyond ASCII that the game draws with, and how each is shown.
 //
 // The ASCII stand-ins keep the order of density of the four shades, so that faces still read as
-// lighter and darker, and avoid '#', the screen's edge; the three enemy characters get stand-ins
-// of a similar shape that no wall uses:
+// lighter and darker, and avoid '#', the screen's edge; the three enemy characters and the four
+// of another player's figure get stand-ins of a similar shape that no wall and no enemy uses:
 //   176 light shade  -> ':'     177 medium shade -> '+'     178 dark shade -> '%'
 //   219 full block   -> '@'     244 top half integral -> 'f'
 //   246 division sign -> '/'    248 degree sign -> 'o'
+//   186 double vertical -> '|'  205 double horizontal -> '='  206 double cross -> 'H'
+//   233 theta -> '0'
 struct SpecialByte {
     unsigned char byte;
     std::string_view utf8;
     std::string_view ascii;
 };
 
-constexpr std::array<SpecialByte, 8> kSpecialBytes{{
+constexpr std::array<SpecialByte, 12> kSpecialBytes{{
     {176, "\u2591", ":"},  // light shade
     {177, "\u2592", "+"},  // medium shade
     {178, "\u2593", "%"},  // dark shade
+    {186, "\u2551", "|"},  // box drawing double vertical
+    {205, "\u2550", "="},  // box drawing double horizontal
+    {206, "\u256C", "H"},  // box drawing double vertical and horizontal
     {219, "\u2588", "@"},  // full block
     {223, "\u2580", "^"},  // upper half block: the pixel view, drawn only in UTF-8
+    {233, "\u0398", "0"},  // Greek capital theta
     {244, "\u2320", "f"},  // top half integral
     {246, "\u00F7", "/"},  // division sign
     {248, "\u00B0", "o"},  // degree sign

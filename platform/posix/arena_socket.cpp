@@ -1,6 +1,5 @@
 #include "platform/arena_socket.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -125,8 +124,10 @@ ArenaSocket connectArenaSocket(const std::string& path) {
         return failure("cannot connect to " + shown(path) + ": a socket path is 1 to " +
                        std::to_string(kMostSocketPath) + " bytes");
     }
-    // Connected blocking, which for a Unix socket answers at once, then made non-blocking.
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Connected without blocking: a Unix socket's connect answers at once, except that a blocking
+    // one waits, for as long as it takes, while the server's queue of connections is full (a
+    // server stopped, or swamped); this one says so instead.
+    const int fd = newSocket();
     if (fd < 0) {
         return failure("cannot make a socket for", path, errno);
     }
@@ -140,12 +141,9 @@ ArenaSocket connectArenaSocket(const std::string& path) {
         if (error == ECONNREFUSED || error == ENOENT) {
             return failure("no server is running at " + shown(path));
         }
-        return failure("cannot connect to", path, error);
-    }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) {
-        const int error = errno;
-        ::close(fd);
+        if (error == EAGAIN) {
+            return failure("the server at " + shown(path) + " takes no connections now: its queue is full");
+        }
         return failure("cannot connect to", path, error);
     }
     return ArenaSocket{fd, {}};

@@ -1,5 +1,8 @@
 #include "platform/user_folders.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
 
 namespace brickstorm::platform {
@@ -46,6 +49,14 @@ UserFolders userFolders() {
         const char* value = std::getenv(name);
         return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
     });
+}
+
+std::string loginName() {
+    if (const char* user = std::getenv("USER"); user != nullptr && *user != '\0') {
+        return user;
+    }
+    const passwd* account = ::getpwuid(::getuid());
+    return account != nullptr && account->pw_name != nullptr ? std::string(account->pw_name) : std::string();
 }
 
 }  // namespace brickstorm::platform

@@ -31,4 +31,9 @@ UserFolders userFolders() {
     });
 }
 
+std::string loginName() {
+    const char* user = std::getenv("USERNAME");
+    return user != nullptr ? std::string(user) : std::string();
+}
+
 }  // namespace brickstorm::platform

@@ -26,6 +26,7 @@ const std::map<std::string_view, std::string_view> kGoodValues = {
     {"--size", "4x4x4"},      {"--level", "2"},        {"--config", "a.conf"},   {"--keys", "azerty"},
     {"--record", "run.rec"},  {"--replay", "run.rec"}, {"--speed", "2"},         {"--socket", "a.sock"},
     {"--mode", "versus"},     {"--players", "8"},      {"--as", "ann"},          {"--view", "pixels"},
+    {"--name", "ann"},
 };
 
 std::string_view goodValue(const OptionRow& row) {
@@ -117,6 +118,8 @@ TEST(OptionTable, TheCommandLineTakesEveryRow) {
             arguments.emplace_back("--pack");
         } else if (row.name == "--socket" || row.name == "--mode" || row.name == "--players") {
             arguments.emplace_back("--serve");
+        } else if (row.name == "--name") {
+            arguments.emplace_back("--join");
         }
         const CommandLine line = parseCommandLine(arguments);
         EXPECT_NE(line.action, Action::UsageError) << line.error;

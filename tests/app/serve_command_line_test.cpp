@@ -39,7 +39,7 @@ TEST(ServeCommandLine, MistakesAreUsageErrors) {
         std::vector<std::string_view> arguments;
         std::string error;
     } cases[] = {
-        {{"--socket", "a.sock"}, "--socket goes with --serve"},
+        {{"--socket", "a.sock"}, "--socket goes with --serve or --join"},
         {{"--mode", "versus"}, "--mode goes with --serve"},
         {{"--players", "3"}, "--players goes with --serve"},
         {{"--serve", "--mode", "deathmatch"}, "bad value 'deathmatch' for --mode: coop or versus"},

@@ -155,6 +155,36 @@ TEST_F(ArenaServerTest, TheExitAndTheLevelAreLoggedAndEveryoneSeesTheNextLevelSc
     EXPECT_EQ(ann.lastFrame().screen, "levelintro");
 }
 
+// A client brings no level files: each level comes to it once, before its first frame of it.
+TEST_F(ArenaServerTest, EachLevelIsSentOnceBeforeItsFirstFrame) {
+    FakeClient& ann = client();
+    ann.join("ann");
+    tick(2, {&ann});
+    ann.keys({'x', 'w'});
+    tick(20, {&ann});
+    ann.keys({'w'});
+    tick(10, {&ann});
+    FakeClient& bob = client();
+    bob.join("bob");
+    tick(1, {&ann, &bob});
+    for (const FakeClient* seen : {&ann, &bob}) {
+        std::int32_t level = 0;
+        std::vector<std::int32_t> levels;
+        for (const ServerMessage& message : seen->got) {
+            if (const auto* sent = std::get_if<LevelMessage>(&message)) {
+                EXPECT_EQ(sent->text, serverLevelText());
+                level = sent->number;
+                levels.push_back(level);
+            } else if (const auto* frame = std::get_if<WorldFrame>(&message)) {
+                EXPECT_EQ(frame->level, level) << "a frame before its level";
+            }
+        }
+        const std::vector<std::int32_t> expected =
+            seen == &ann ? std::vector<std::int32_t>{1, 2} : std::vector<std::int32_t>{2};
+        EXPECT_EQ(levels, expected);
+    }
+}
+
 TEST_F(ArenaServerTest, ADeathIsLoggedAndOnlyTheDeadSeeTheirDeathScreen) {
     FakeClient& ann = client();
     FakeClient& bob = client();
@@ -293,8 +323,9 @@ TEST_F(ArenaServerTest, AClientThatStopsReadingIsDroppedAfterTwoSecondsWithItsQu
     tick(1, {&ann});
     EXPECT_EQ(events(), (std::vector<std::string>{"left bob (dropped: more than 2 seconds behind)"}));
     EXPECT_EQ(server.match().players.size(), 1U);
-    // Its queue held its welcome and at most one frame: newer frames replace unbegun ones.
-    EXPECT_LT(mostPending, 400U);
+    // Its queue held its welcome, its level and at most one frame: newer frames replace unbegun
+    // ones.
+    EXPECT_LT(mostPending, 400U + encoded(LevelMessage{1, {}, serverLevelText()}).size());
 
     // The goodbye follows the part of the welcome begun; never read, it is given up in time.
     EXPECT_TRUE(closed().empty());
@@ -308,7 +339,7 @@ TEST_F(ArenaServerTest, AFrameBegunIsFinishedBeforeANewerOne) {
     ann.join("ann");
     ann.read();
     tick();
-    ann.read(5);
+    ann.read(encoded(LevelMessage{1, {}, serverLevelText()}).size() + 5);  // the level, then a frame begun
     const std::string_view rest = server.pending(ann.id);
     ASSERT_FALSE(rest.empty());
     tick(3);

@@ -144,6 +144,9 @@ TEST(ArenaProtocolTest, ServerMessagesAreTheDocumentedLinesAndReadBack) {
         ByeMessage{"the server is ending"},
         sampleFrame(),
         WorldFrame{9, 1, "levelintro", "", {}, {}},
+        LevelMessage{2, {"The  yard", "Mind the gap."}, "002001001bE"},
+        LevelMessage{1, {}, "001001001p"},
+        LevelMessage{7, {}, ""},  // the empty world of a built-in level past the first
     };
     std::string all;
     for (const ServerMessage& message : messages) {
@@ -157,10 +160,31 @@ TEST(ArenaProtocolTest, ServerMessagesAreTheDocumentedLinesAndReadBack) {
               "player 2 7 -12000 1500 99000 0 game 3 0 bob.b\n"
               "enemy 4000 1000 8000 900\n"
               "enemy 0 -9000 1 2700\n");
+    EXPECT_EQ(encoded(messages[8]), "level 2 11\nname The  yard\nhint Mind the gap.\ncells 002001001bE\n");
+    EXPECT_EQ(encoded(messages[9]), "level 1 10\nname\nhint\ncells 001001001p\n");
     ServerStreamReader reader;
     std::vector<ServerMessage> read;
     EXPECT_EQ(readByteByByte(reader, all, read), std::nullopt);
     EXPECT_EQ(read, messages);
+}
+
+// A level larger than a line travels in full lines of letters and a shorter last one, and is
+// handed on only once its last letter has come.
+TEST(ArenaProtocolTest, ALevelTravelsInLinesOfItsLettersAndComesWhole) {
+    const std::string text = "020005008" + std::string(20 * 5 * 8, 'b');
+    const LevelMessage level{4, {"Big", ""}, text};
+    const std::string bytes = encoded(level);
+    EXPECT_EQ(bytes.find("cells " + text.substr(0, kLevelChunkBytes) + "\ncells " +
+                         text.substr(kLevelChunkBytes, kLevelChunkBytes) + "\ncells " +
+                         text.substr(2 * kLevelChunkBytes) + "\n"),
+              bytes.find("cells"));
+    ServerStreamReader reader;
+    std::vector<ServerMessage> read;
+    const std::size_t lastLine = bytes.rfind("cells");
+    EXPECT_EQ(reader.read(bytes.substr(0, lastLine), read), std::nullopt);
+    EXPECT_TRUE(read.empty());
+    EXPECT_EQ(reader.read(bytes.substr(lastLine), read), std::nullopt);
+    EXPECT_EQ(read, std::vector<ServerMessage>{level});
 }
 
 TEST(ArenaProtocolTest, AFrameIsHandedOnOnlyOnceItsLastLineHasCome) {
@@ -191,6 +215,17 @@ TEST(ArenaProtocolTest, AServerThatBreaksTheProtocolIsRefused) {
         {"welcome 1 1 race 0\n", "a malformed welcome line"},
         {"welcome 1 1 coop\n", "a malformed welcome line"},
         {std::string(513, 'b'), "a line longer than 512 bytes"},
+        {"level 0 10\n", "a malformed level line"},
+        {"level -1 0\n", "a malformed level line"},
+        {"level 1 " + std::to_string(kMostLevelBytes + 1) + "\n", "a malformed level line"},
+        {"level 1 10 x\n", "a malformed level line"},
+        {"level 1 10\nhint\n", "a level's name line missing"},
+        {"level 1 10\nname\nname\n", "a level's hint line missing"},
+        {"level 1 10\nname\nhint\nframe 1 1 game 0 0\n", "a level's cells line missing"},
+        {"level 1 10\nname\nhint\ncells 001001001\n", "a malformed cells line"},
+        {"level 1 10\nname\nhint\ncells 001001001pp\n", "a malformed cells line"},
+        {"level 1 10\nname " + std::string(201, 'n') + "\n", "a malformed name line"},
+        {"level 1 900\nname\nhint\ncells " + std::string(401, 'b') + "\n", "a malformed cells line"},
     };
     for (const RefusedCase& c : cases) {
         ServerStreamReader reader;

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -180,14 +181,14 @@ TEST(PaletteTest, TwoHundredFiftySixColoursStepEveryTwoCells) {
     EXPECT_EQ(fogStep(kDrawDistance * 2, kPaletteFogSteps), kPaletteFogSteps - 1);
 }
 
-// No colour belongs to two kinds, whatever their distances: the exit and the enemies never take
-// a block's colour, and no two kinds of block are taken for one another.
+// No colour belongs to two kinds of the world, whatever their distances: the exit and the
+// enemies never take a block's colour, and no two kinds of block are taken for one another.
 TEST(PaletteTest, NoTwoKindsShareAColourAtAnyDistance) {
     for (const ColourDepth depth : kAllDepths) {
         for (std::int32_t a = 0; a < fogStepCount(depth); ++a) {
             for (std::int32_t b = 0; b < fogStepCount(depth); ++b) {
-                for (std::size_t k = 0; k < kFaceKindCount; ++k) {
-                    for (std::size_t l = k + 1; l < kFaceKindCount; ++l) {
+                for (std::size_t k = 0; k < kWorldKindCount; ++k) {
+                    for (std::size_t l = k + 1; l < kWorldKindCount; ++l) {
                         EXPECT_NE(stepColour(static_cast<FaceKind>(k), a, depth),
                                   stepColour(static_cast<FaceKind>(l), b, depth))
                             << static_cast<int>(depth) << ": kinds " << k << " and " << l << ", steps " << a
@@ -201,10 +202,10 @@ TEST(PaletteTest, NoTwoKindsShareAColourAtAnyDistance) {
 
 // Each fog step is no brighter than the one before, and the fog shows: at 256 colours and in
 // 24-bit colour a face 2 cells away and one 12 cells away differ; at 16 colours the far half
-// differs from the near one, faint text darker still.
+// differs from the near one, faint text darker still. (Other players keep their colour.)
 TEST(PaletteTest, FogOnlyEverDarkensAndShowsWithinTheFirstHalf) {
     for (const ColourDepth depth : kAllDepths) {
-        for (std::size_t k = 0; k < kFaceKindCount; ++k) {
+        for (std::size_t k = 0; k < kWorldKindCount; ++k) {
             SCOPED_TRACE(::testing::Message() << "depth " << static_cast<int>(depth) << ", kind " << k);
             const auto kind = static_cast<FaceKind>(k);
             const std::int32_t steps = fogStepCount(depth);
@@ -220,7 +221,7 @@ TEST(PaletteTest, FogOnlyEverDarkensAndShowsWithinTheFirstHalf) {
             }
         }
     }
-    for (std::size_t k = 0; k < kFaceKindCount; ++k) {
+    for (std::size_t k = 0; k < kWorldKindCount; ++k) {
         const auto kind = static_cast<FaceKind>(k);
         const CellColour plainFar = stepColour(kind, kFogSteps - 1, ColourDepth::Basic16);
         const CellColour faintFar = stepColour(kind, kFogSteps - 1, ColourDepth::Basic16Faint);
@@ -233,7 +234,7 @@ TEST(PaletteTest, FogOnlyEverDarkensAndShowsWithinTheFirstHalf) {
 // shade of any kind lasts more than 2 cells of depth, and each new one is darker.
 TEST(PaletteTest, AtTwoHundredFiftySixColoursNoShadeIsMoreThanTwoCellsDeepUpToHalfTheDistance) {
     constexpr double kStep = 0.01;
-    for (std::size_t k = 0; k < kFaceKindCount; ++k) {
+    for (std::size_t k = 0; k < kWorldKindCount; ++k) {
         const auto kind = static_cast<FaceKind>(k);
         double runStart = 0.0;
         CellColour runColour = faceColour(kind, 0.0, ColourDepth::Palette256);
@@ -248,6 +249,40 @@ TEST(PaletteTest, AtTwoHundredFiftySixColoursNoShadeIsMoreThanTwoCellsDeepUpToHa
         }
         EXPECT_NE(faceColour(kind, 2.0, ColourDepth::Palette256),
                   faceColour(kind, 8.0, ColourDepth::Palette256));
+    }
+}
+
+// Another player keeps one colour at every distance, the fog's included, and no two hues share
+// one: eight players are eight colours at every colour depth. None is the enemies' colour; at
+// 256 colours and in 24-bit colour none is a colour of the world at any distance either (the 16
+// basic colours are too few for that).
+TEST(PaletteTest, EachPlayersHueIsOneColourOfItsOwn) {
+    for (const ColourDepth depth : kAllDepths) {
+        SCOPED_TRACE(static_cast<int>(depth));
+        const bool fewColours = depth == ColourDepth::Basic16 || depth == ColourDepth::Basic16Faint;
+        std::set<CellColour> players;
+        for (std::size_t hue = 0; hue < kPlayerHueCount; ++hue) {
+            const CellColour colour = stepColour(playerKind(hue), 0, depth);
+            players.insert(colour);
+            EXPECT_FALSE(isFaint(colour)) << hue;
+            const Rgb rgb = shownRgb(colour);
+            EXPECT_GT(luminance(colour), 0.15) << hue << ": seen on black";
+            EXPECT_FALSE(rgb.red > 200 && rgb.green > 200 && rgb.blue > 200) << hue << ": lost on white";
+            for (std::int32_t step = 0; step < fogStepCount(depth); ++step) {
+                EXPECT_EQ(stepColour(playerKind(hue), step, depth), colour) << hue << ", step " << step;
+            }
+        }
+        EXPECT_EQ(players.size(), kPlayerHueCount);
+        for (std::size_t k = 0; k < kWorldKindCount; ++k) {
+            const auto kind = static_cast<FaceKind>(k);
+            if (fewColours && kind != FaceKind::Enemy) {
+                continue;
+            }
+            for (std::int32_t step = 0; step < fogStepCount(depth); ++step) {
+                EXPECT_FALSE(players.contains(stepColour(kind, step, depth)))
+                    << "kind " << k << ", step " << step;
+            }
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include "render/colour.h"
 #include "render/frame_buffer.h"
 #include "render/level_geometry.h"
+#include "render/palette.h"
 #include "render/pixel_palette.h"
 #include "render/pixel_picture.h"
 #include "render/projection.h"
@@ -157,7 +158,7 @@ TEST(PixelPalette, EachKindShowsItsHueShadedByItsSide) {
         {FaceKind::BlockTopBottom, {115, 140, 180}, 12}, {FaceKind::ExitDoor, {30, 215, 90}, 10},
         {FaceKind::ExitWindow, {30, 195, 225}, 14},      {FaceKind::Enemy, {240, 50, 200}, 13},
     };
-    static_assert(std::size(kCases) == kFaceKindCount, "a row for every kind");
+    static_assert(std::size(kCases) == kWorldKindCount, "a row for every kind of the world");
     for (const Case& c : kCases) {
         SCOPED_TRACE(static_cast<int>(c.kind));
         EXPECT_EQ(pixelPalette(ColourDepth::Direct24).faceColour(c.kind, 0.0F, 0, 0), directColour(c.nearest));
@@ -176,7 +177,7 @@ TEST(PixelPalette, EachKindShowsItsHueShadedByItsSide) {
 TEST(PixelPalette, TheFogNeverBrightensWithDepth) {
     for (const ColourDepth depth : kAllDepths) {
         const PixelPalette& palette = pixelPalette(depth);
-        for (std::size_t k = 0; k < kFaceKindCount; ++k) {
+        for (std::size_t k = 0; k < kWorldKindCount; ++k) {
             const auto kind = static_cast<FaceKind>(k);
             SCOPED_TRACE(::testing::Message() << "depth " << static_cast<int>(depth) << " kind " << k);
             double last = blockLuminance(palette, kind, 0.0F);
@@ -194,12 +195,27 @@ TEST(PixelPalette, TheFogNeverBrightensWithDepth) {
 // of depth at most: no band of one shade runs deeper.
 TEST(PixelPalette, At256ColoursNoShadeLastsTwoCellsOfDepth) {
     const PixelPalette& palette = pixelPalette(ColourDepth::Palette256);
-    for (std::size_t k = 0; k < kFaceKindCount; ++k) {
+    for (std::size_t k = 0; k < kWorldKindCount; ++k) {
         const auto kind = static_cast<FaceKind>(k);
         for (int d = 2; d < static_cast<int>(kDrawDistance); ++d) {
             EXPECT_LT(blockLuminance(palette, kind, static_cast<float>(d)),
                       blockLuminance(palette, kind, static_cast<float>(d - 2)))
                 << "kind " << k << " depth " << d;
+        }
+    }
+}
+
+// Another player's figure has the shade view's colour of their hue, near and far, at every
+// colour depth: one look in both views, never the black of a kind the palette left out.
+TEST(PixelPalette, EachPlayersHueIsTheShadeViewsColourAtEveryDistance) {
+    for (const ColourDepth depth : kAllDepths) {
+        const PixelPalette& palette = pixelPalette(depth);
+        for (std::size_t hue = 0; hue < kPlayerHueCount; ++hue) {
+            const CellColour expected = stepColour(playerKind(hue), 0, depth);
+            for (const float d : {0.0F, 5.0F, 29.0F}) {
+                EXPECT_EQ(palette.faceColour(playerKind(hue), d, 1, 2), expected)
+                    << static_cast<int>(depth) << " hue " << hue << " at " << d;
+            }
         }
     }
 }

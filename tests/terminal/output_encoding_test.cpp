@@ -20,6 +20,10 @@ TEST(OutputEncoding, MapsEachByteForBothCharsets) {
         {176, "\xE2\x96\x91", ":"},  // light shade
         {177, "\xE2\x96\x92", "+"},  // medium shade
         {178, "\xE2\x96\x93", "%"},  // dark shade
+        {186, "\xE2\x95\x91", "|"},  // a player's body: double vertical
+        {205, "\xE2\x95\x90", "="},  // a player's gun: double horizontal
+        {206, "\xE2\x95\xAC", "H"},  // a player's body: double cross
+        {233, "\xCE\x98", "0"},      // a player's head: theta
         {219, "\xE2\x96\x88", "@"},  // full block
         {244, "\xE2\x8C\xA0", "f"},  // top half integral
         {246, "\xC3\xB7", "/"},      // division sign
@@ -40,9 +44,10 @@ TEST(OutputEncoding, MapsEachByteForBothCharsets) {
 }
 
 TEST(OutputEncoding, AsciiStandInsAreDistinctPrintableAndNotTheEdge) {
-    // Seven different shapes on screen must stay seven, and never look like the screen's edge.
+    // Eleven different shapes on screen (walls, enemies, players) must stay eleven, and never
+    // look like the screen's edge.
     std::string seen;
-    for (const unsigned char byte : {176, 177, 178, 219, 244, 246, 248}) {
+    for (const unsigned char byte : {176, 177, 178, 219, 244, 246, 248, 186, 205, 206, 233}) {
         const auto standIn = encodeByte(byte, Charset::Ascii);
         ASSERT_EQ(standIn.size(), 1U);
         EXPECT_GT(standIn[0], ' ');

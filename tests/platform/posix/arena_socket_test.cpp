@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/temp_folder.h"
 
@@ -78,6 +79,31 @@ TEST_F(ArenaSocketTest, AServerAcceptsAClientAndBytesGoBothWays) {
     EXPECT_FALSE(lost.error.empty());
     closeArenaSocket(served.fd);
     closeArenaSocket(listener.fd);
+}
+
+// A server that takes no connections (stopped, or swamped) fills its queue: connecting then
+// says so at once instead of waiting for it.
+TEST_F(ArenaSocketTest, ConnectingToAServerWhoseQueueIsFullDoesNotWait) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(fd, 0), 0);
+    std::vector<ArenaSocket> waiting;
+    std::string refusal;
+    for (int i = 0; i < 8 && refusal.empty(); ++i) {
+        const ArenaSocket client = connectArenaSocket(path);
+        if (client.open()) {
+            waiting.push_back(client);
+        }
+        refusal = client.error;
+    }
+    EXPECT_EQ(refusal, "the server at " + path + " takes no connections now: its queue is full");
+    for (const ArenaSocket& client : waiting) {
+        closeArenaSocket(client.fd);
+    }
+    ::close(fd);
 }
 
 TEST_F(ArenaSocketTest, AFullConnectionTakesNothingAndDoesNotBlock) {

@@ -1,4 +1,4 @@
-// The game played over a real OpenSSH connection: an sshd started by the test on a free port of
+// The game, and a match, played over a real OpenSSH connection: an sshd started by the test on a free port of
 // the loopback, with a host key and a user key made for it and the login of the example in
 // examples/ssh (ForceCommand, a terminal and nothing else), and `ssh -tt` on a pseudo-terminal
 // of the test's as the player's terminal. The program at the other end must end with the
@@ -14,17 +14,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/exit_status.h"
 #include "support/program_run.h"
 #include "support/pty_session.h"
 #include "support/temp_folder.h"
+#include "support/vterm_screen.h"
 
 namespace brickstorm {
 namespace {
@@ -270,6 +274,89 @@ TEST_F(SshPlay, TheGameEndsWithItsConnectionAndGivesTheTerminalBack) {
         ASSERT_TRUE(player.waitForExit(kPatience).has_value());
         EXPECT_TRUE(noProcessNaming(level)) << "the game outlived its connection";
     }
+}
+
+// A level named `name`: a floor 9 wide and 12 deep with no enemies, the start in the near
+// middle and the exit two cells ahead of it.
+std::string yardLevel(const std::string& name) {
+    constexpr std::size_t kWidth = 9;
+    constexpr std::size_t kLayer = kWidth * 12;
+    std::string ground(kLayer, '0');
+    ground[11 * kWidth + 4] = 'p';
+    ground[9 * kWidth + 4] = 'E';
+    return "# " + name + "\n009003012" + std::string(kLayer, 'b') + ground + std::string(kLayer, '0') + "\n";
+}
+
+// What a player's 80 x 24 window shows after `output`.
+std::string window(std::string_view output) {
+    testing::VtermScreen screen(24, 80);
+    screen.feed(output);
+    return screen.text(24, 80);
+}
+
+bool waitForWindow(const PtySession& player, const std::vector<std::string>& texts) {
+    return player.waitForOutput(
+        [&](std::string_view output) {
+            const std::string shown = window(output);
+            return std::all_of(texts.begin(), texts.end(),
+                               [&](const std::string& text) { return shown.find(text) != std::string::npos; });
+        },
+        kPatience);
+}
+
+// The example's login exactly, joining a match served by the test: two players over ssh, both
+// logged in as the one account, play the levels together; one connection lost leaves the other
+// playing, and the server's end ends the other's game with the reason, its terminal given back.
+TEST_F(SshPlay, TwoPlayersJoinAMatchThroughTheExampleLogin) {
+    std::ofstream(folder.path() + "/1.lvl") << yardLevel("The first yard");
+    std::ofstream(folder.path() + "/2.lvl") << yardLevel("The second yard");
+    const std::string socket = folder.path() + "/arena.sock";
+    PtySession::Options serving;
+    serving.program = BRICKSTORM_BINARY;
+    serving.arguments = {"--serve", folder.path() + "/1.lvl", folder.path() + "/2.lvl", "--socket", socket};
+    PtySession matchServer(serving);
+    ASSERT_TRUE(matchServer.waitForOutputContaining("serving ")) << matchServer.output();
+
+    SshServer server(folder.path(), "env XDG_CONFIG_HOME=" + folder.path() + "/config XDG_STATE_HOME=" +
+                                        folder.path() + "/state " + BRICKSTORM_BINARY + " --join " + socket);
+    ASSERT_TRUE(server.listening()) << server.log();
+    const std::string login = userName();
+    const std::string second = login + "-2";  // the same account's second player
+
+    PtySession ann(server.player());
+    ASSERT_TRUE(waitForWindow(ann, {"LEVEL 1", "The first yard"})) << server.log() << window(ann.output());
+    PtySession bob(server.player());
+    ASSERT_TRUE(waitForWindow(bob, {"LEVEL 1", second + " (you)"})) << window(bob.output());
+    EXPECT_TRUE(waitForWindow(ann, {login + " (you)", second})) << window(ann.output());
+    ann.send("x");
+    bob.send("x");
+
+    // The first steps on until she is through the exit: both see the next level's screen.
+    bool through = false;
+    for (int i = 0; i < 50 && !through; ++i) {
+        ann.send("w");
+        through = matchServer.waitForOutputContaining(login + " reached the exit", 200ms);
+    }
+    ASSERT_TRUE(through) << matchServer.output();
+    EXPECT_TRUE(waitForWindow(ann, {"LEVEL 2", "The second yard"})) << window(ann.output());
+    EXPECT_TRUE(waitForWindow(bob, {"LEVEL 2", "The second yard"})) << window(bob.output());
+
+    // The second player's connection is lost: the match goes on for the first.
+    bob.sendSignal(SIGKILL);
+    EXPECT_TRUE(matchServer.waitForOutputContaining("left " + second + " (")) << matchServer.output();
+    EXPECT_FALSE(matchServer.hasExited());
+
+    matchServer.sendSignal(SIGTERM);
+    const auto ended = ann.waitForExit(kPatience);
+    ASSERT_TRUE(ended.has_value());
+    EXPECT_TRUE(WIFEXITED(*ended) && WEXITSTATUS(*ended) == app::kExitServerEnded)
+        << "ssh passes the client's status on";
+    const std::string shown = ann.output();
+    const std::size_t message =
+        shown.find("brickstorm: the server ended the match: the server is shutting down");
+    ASSERT_NE(message, std::string::npos) << shown;
+    EXPECT_LT(shown.rfind(kOwnScreen), message) << "the terminal is given back before the message";
+    EXPECT_TRUE(noProcessNaming("--join " + socket));
 }
 
 }  // namespace
