@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -68,6 +69,17 @@ struct FrameBuffer {
     Picture picture;
     std::int32_t columnCount = kFrameColumns;
     std::int32_t rowCount = kFrameRows;
+
+private:
+    // Fills the cells of row `r` from `first` to `last` that are not yet taken.
+    void fillRun(const ScreenQuad& quad, std::int32_t r, std::int32_t first, std::int32_t last);
+
+    // Which cells are taken, a bit each, kWordBits to a word, each row starting a new word:
+    // a fill passes over taken cells a word at a time, and over a row whose cells under a quad
+    // are all taken without working out where the quad's edges cross it. Kept in step with
+    // `rows` by fillQuad and clearFrame.
+    std::vector<std::uint64_t> takenBits_;
+    std::size_t wordsPerRow_ = 0;
 };
 
 // The console text of a frame: a line of its cells (blank where empty) and the edge for every

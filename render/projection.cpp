@@ -75,9 +75,15 @@ ScreenPoint pulledBackPoint(const ViewSlopes& slopes, const Vec3& corner) {
 // The frame point of a view-space corner in front of the camera.
 ScreenPoint projectedPoint(const ViewSlopes& slopes, const Vec3& corner) {
     const double w = slopes.halfWidth * corner.z;
-    const double column = roundedHalfAway((corner.x + w) / (w * 2.0) * slopes.columns);
+    const double columnAt = (corner.x + w) / (w * 2.0) * slopes.columns;
     const double h = slopes.halfHeight * corner.z;
-    const double row = roundedHalfAway((1.0 - (corner.y + h) / (h * 2.0)) * slopes.rows);
+    const double rowAt = (1.0 - (corner.y + h) / (h * 2.0)) * slopes.rows;
+    if (wellInsideInt(columnAt) && wellInsideInt(rowAt)) {
+        // Nearly every corner: rounded straight to ints, the same whole numbers as below.
+        return {static_cast<double>(roundedInt(columnAt)), static_cast<double>(roundedInt(rowAt))};
+    }
+    const double column = roundedHalfAway(columnAt);
+    const double row = roundedHalfAway(rowAt);
     if (fitsFrameInt(column) && fitsFrameInt(row)) {
         return {asFrameInt(column), asFrameInt(row)};
     }

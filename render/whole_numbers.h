@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "world/grid_math.h"
+
 // Doubles rounded to whole numbers with exactly the results of std::round and std::floor, written
 // out: without the SSE4.1 rounding instruction (not in the baseline x86-64 the game is built for)
 // those are library calls, and a frame makes tens of thousands of them.
@@ -29,6 +31,25 @@ inline double flooredWhole(double x) {
     }
     const double truncated = static_cast<double>(static_cast<std::int64_t>(x));
     return std::copysign(truncated > x ? truncated - 1.0 : truncated, x);
+}
+
+// Whether x lies so far inside the int range that it stays there when rounded either way (never
+// for infinities and not-a-number).
+inline bool wellInsideInt(double x) {
+    constexpr double kWellInside = 2147483000.0;
+    return std::abs(x) < kWellInside;
+}
+
+// saturatingInt(roundedHalfAway(x)), without the detour through doubles where x lies well inside
+// the int range, as a frame coordinate nearly always does: there the whole part and the rest are
+// both exact.
+inline std::int32_t roundedInt(double x) {
+    if (wellInsideInt(x)) {
+        const auto whole = static_cast<std::int32_t>(x);
+        const double rest = x - static_cast<double>(whole);
+        return whole + (rest >= 0.5 ? 1 : 0) - (rest <= -0.5 ? 1 : 0);
+    }
+    return saturatingInt(roundedHalfAway(x));
 }
 
 }  // namespace brickstorm

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <random>
@@ -137,40 +139,119 @@ bool coveredByRule(const ScreenQuad& quad, int c, int r) {
     return inside;
 }
 
-TEST(FrameBufferTest, FillsWhatTheRuleCoversForAnyShape) {
+// A frame filled cell by cell by the rule, front to back: each cell its first face's fill,
+// kind and depth.
+struct PlainFrame {
+    PlainFrame(int columns, int lines)
+        : rows(lines, std::vector<unsigned char>(columns, 0)), faces(lines, std::vector<CellFace>(columns)) {}
+
+    void fillQuad(const ScreenQuad& quad) {
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            for (std::size_t c = 0; c < rows[r].size(); ++c) {
+                if (rows[r][c] == 0 && coveredByRule(quad, static_cast<int>(c), static_cast<int>(r))) {
+                    rows[r][c] = quad.fill;
+                    faces[r][c] = {quad.kind, quad.depth};
+                    ++filledCount;
+                }
+            }
+        }
+    }
+
+    std::vector<std::vector<unsigned char>> rows;
+    std::vector<std::vector<CellFace>> faces;
+    std::int32_t filledCount = 0;
+};
+
+// The same cells, and in every filled cell the same face.
+void expectSameFrame(const FrameBuffer& frame, const PlainFrame& expected) {
+    ASSERT_EQ(frame.rows, expected.rows);
+    for (std::size_t r = 0; r < expected.rows.size(); ++r) {
+        for (std::size_t c = 0; c < expected.rows[r].size(); ++c) {
+            if (expected.rows[r][c] != 0) {
+                ASSERT_EQ(frame.faces[r][c].kind, expected.faces[r][c].kind)
+                    << "column " << c << ", row " << r;
+                ASSERT_EQ(frame.faces[r][c].depth, expected.faces[r][c].depth)
+                    << "column " << c << ", row " << r;
+            }
+        }
+    }
+    EXPECT_EQ(frame.filledCount, expected.filledCount);
+}
+
+struct FrameSize {
+    int columns;
+    int lines;
+};
+
+void PrintTo(const FrameSize& size, std::ostream* os) { *os << size.columns << " x " << size.lines; }
+
+class FrameBufferRuleTest : public ::testing::TestWithParam<FrameSize> {};
+
+TEST_P(FrameBufferRuleTest, FillsWhatTheRuleCoversForAnyShape) {
     // Convex, concave, crossed and flat quads, many reaching out of the frame, some far out,
-    // drawn in turn into one frame so that earlier quads keep their cells.
+    // drawn in turn into one frame so that earlier quads keep their cells; most quads are large
+    // enough to fall on cells already taken. One frame is emptied and drawn again, so that what
+    // it remembers of one drawing cannot leak into the next.
+    const auto [columns, lines] = GetParam();
     std::mt19937 random(11);
     auto coordinate = [&random](int low, int high) {
         const int value = low + static_cast<int>(random() % static_cast<unsigned>(high - low + 1));
         return random() % 50 == 0 ? value * 1e7 : static_cast<double>(value);
     };
+    FrameBuffer frame(columns, lines);
     for (int frameNumber = 0; frameNumber < 40; ++frameNumber) {
-        FrameBuffer frame;
-        std::vector<std::vector<unsigned char>> expected(kFrameRows,
-                                                         std::vector<unsigned char>(kFrameColumns, 0));
+        PlainFrame expected(columns, lines);
         for (int n = 0; n < 12; ++n) {
             ScreenQuad quad;
             for (ScreenPoint& p : quad.points) {
-                p = {coordinate(-30, 120), coordinate(-20, 80)};
+                p = {coordinate(-columns / 3, columns * 4 / 3), coordinate(-lines / 3, lines * 4 / 3)};
             }
             quad.fill = static_cast<unsigned char>(kFillLightShade + n);
+            quad.kind = static_cast<FaceKind>(random() % kFaceKindCount);
+            quad.depth = static_cast<float>(random() % 3000) / 100.0F;
             frame.fillQuad(quad);
-            for (int r = 0; r < kFrameRows; ++r) {
-                for (int c = 0; c < kFrameColumns; ++c) {
-                    if (expected[r][c] == 0 && coveredByRule(quad, c, r)) {
-                        expected[r][c] = quad.fill;
-                    }
-                }
-            }
-            ASSERT_EQ(frame.rows, expected) << "frame " << frameNumber << ", quad " << n;
+            expected.fillQuad(quad);
+            ASSERT_NO_FATAL_FAILURE(expectSameFrame(frame, expected))
+                << "frame " << frameNumber << ", quad " << n;
         }
-        int filled = 0;
-        for (const auto& row : expected) {
-            filled += static_cast<int>(kFrameColumns - std::count(row.begin(), row.end(), 0));
-        }
-        EXPECT_EQ(frame.filledCount, filled);
+        frame.clearFrame();
     }
+}
+
+// The built-in frame, frames fitted to windows, and widths on either side of 64 cells.
+INSTANTIATE_TEST_SUITE_P(FrameSizes, FrameBufferRuleTest,
+                         ::testing::Values(FrameSize{kFrameColumns, kFrameRows}, FrameSize{63, 20},
+                                           FrameSize{64, 20}, FrameSize{65, 20}, FrameSize{129, 10},
+                                           FrameSize{399, 120}, FrameSize{1, 7}),
+                         [](const ::testing::TestParamInfo<FrameSize>& info) {
+                             return std::to_string(info.param.columns) + "x" +
+                                    std::to_string(info.param.lines);
+                         });
+
+TEST(FrameBufferTest, ResizedFrameForgetsItsCells) {
+    // Cells taken in a wide frame are not taken in the narrower one it becomes, nor the other
+    // way round.
+    const ScreenQuad everywhere = quadOf({{{-5, -5}, {500, -5}, {500, 200}, {-5, 200}}});
+    FrameBuffer frame(200, 50);
+    frame.fillQuad(everywhere);
+    for (const FrameSize size : {FrameSize{70, 30}, FrameSize{300, 100}, FrameSize{0, 0}, FrameSize{90, 60}}) {
+        frame.resizeFrame(size.columns, size.lines);
+        frame.fillQuad(everywhere);
+        EXPECT_EQ(frame.filledCount, size.columns * size.lines) << size.columns << " x " << size.lines;
+    }
+}
+
+TEST(FrameBufferTest, CellFilledWithTheEmptyByteIsFilledAgain) {
+    // The empty byte as a fill changes nothing that shows: the next face still reaches the cell.
+    FrameBuffer frame;
+    PlainFrame expected(kFrameColumns, kFrameRows);
+    for (const unsigned char fill : std::array<unsigned char, 4>{0, 0, kFillDarkShade, kFillFullBlock}) {
+        const ScreenQuad quad = quadOf({{{10, 5}, {20, 5}, {20, 15}, {10, 15}}}, fill);
+        frame.fillQuad(quad);
+        expected.fillQuad(quad);
+    }
+    expectSameFrame(frame, expected);
+    EXPECT_EQ(frame.rows[10][15], kFillDarkShade);
 }
 
 TEST(FrameBufferTest, FrameTextShowsCellsBlanksAndEdges) {

@@ -1,5 +1,6 @@
 // The renderer's own rounding gives exactly what the standard library's does, sign of zero
-// included, everywhere a frame coordinate can fall.
+// included, everywhere a frame coordinate can fall; rounded to an int, what the library's
+// rounding saturated to an int gives.
 #include "render/whole_numbers.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <random>
 #include <vector>
 
+#include "world/grid_math.h"
+
 namespace brickstorm {
 namespace {
 
@@ -18,6 +21,7 @@ void expectSameAsLibrary(double x) {
     const double floor = std::floor(x);
     const double ownRound = roundedHalfAway(x);
     const double ownFloor = flooredWhole(x);
+    EXPECT_EQ(roundedInt(x), saturatingInt(round)) << x;
     if (std::isnan(x)) {
         EXPECT_TRUE(std::isnan(ownRound) && std::isnan(ownFloor));
         return;
@@ -44,6 +48,16 @@ TEST(WholeNumbersTest, TheEdgesOfRounding) {
                                      -44.5,
                                      2.0e9 + 0.5,
                                      -2.0e9 - 0.5,
+                                     2147482999.5,
+                                     -2147482999.5,
+                                     2147483000.5,
+                                     -2147483000.5,
+                                     2147483647.4,
+                                     2147483647.5,
+                                     -2147483648.4,
+                                     -2147483648.5,
+                                     3e9,
+                                     -3e9,
                                      4503599627370495.5,
                                      -4503599627370495.5,
                                      4503599627370496.0,
