@@ -108,10 +108,11 @@ TEST(ConfigFile, MistakesAndTheirMessages) {
     for (const Case& c : {
              Case{"fit\n", {1, "no '=' in 'fit': a setting is written name = value"}},
              Case{"\n\n= true\n", {3, "no name before '='"}},
-             Case{"colour = always\n",
-                  {1,
-                   "unknown setting 'colour': fit, cell-aspect, full-redraw, color, color-depth, view, keys or "
-                   "key ACTION"}},
+             Case{
+                 "colour = always\n",
+                 {1,
+                  "unknown setting 'colour': fit, cell-aspect, full-redraw, color, color-depth, view, keys or "
+                  "key ACTION"}},
              Case{"check = true\n",
                   {1,
                    "unknown setting 'check': fit, cell-aspect, full-redraw, color, color-depth, view, keys or "
