@@ -18,7 +18,7 @@ namespace brickstorm::app {
 
 namespace {
 
-constexpr std::size_t kReadChunk = 64 * 1024;
+constexpr std::size_t kReadChunk = std::size_t{64} * 1024;
 // What one look at the connection takes at most, so that a server sending without end cannot
 // hold the state's lock from the drawing; the largest level still comes within a few looks.
 constexpr std::size_t kMostReadPerPass = 16 * kReadChunk;

@@ -58,7 +58,9 @@ struct QuadEdge {
 
 // The edges of a quad that cross any row: the first `count` of `edges`.
 struct QuadEdges {
-    std::array<QuadEdge, 4> edges;
+    // Only the first `count` are set, and only they are read: clearing all four for every quad
+    // cost a tenth of the fill.
+    std::array<QuadEdge, 4> edges;  // NOLINT(cppcoreguidelines-pro-type-member-init)
     std::size_t count = 0;
 };
 

@@ -112,7 +112,7 @@ unsigned char shownByte(char c) {
 void writeLabel(FrameBuffer& frame, const PlacedLabel& label, const NameTag& tag) {
     const auto row = static_cast<std::size_t>(label.row);
     for (std::int32_t i = 0; i < label.length; ++i) {
-        const auto column = static_cast<std::size_t>(label.column + i);
+        const auto column = static_cast<std::size_t>(label.column) + static_cast<std::size_t>(i);
         unsigned char& cell = frame.rows[row][column];
         if (cell == kEmptyCell) {
             ++frame.filledCount;
@@ -158,7 +158,7 @@ void writeNameLabels(Picture& picture, const std::vector<PlacedLabel>& labels,
         const CellColour colour = stepColour(playerKind(tag.hue), 0, depth);
         CellLine& line = picture.lines[static_cast<std::size_t>(label.row)];
         for (std::int32_t i = 0; i < label.length; ++i) {
-            line[static_cast<std::size_t>(label.column + i)] =
+            line[static_cast<std::size_t>(label.column) + static_cast<std::size_t>(i)] =
                 Cell{shownByte(tag.name[static_cast<std::size_t>(i)]), colour, kNoColour};
         }
     }

@@ -171,7 +171,7 @@ TEST(ArenaProtocolTest, ServerMessagesAreTheDocumentedLinesAndReadBack) {
 // A level larger than a line travels in full lines of letters and a shorter last one, and is
 // handed on only once its last letter has come.
 TEST(ArenaProtocolTest, ALevelTravelsInLinesOfItsLettersAndComesWhole) {
-    const std::string text = "020005008" + std::string(20 * 5 * 8, 'b');
+    const std::string text = "020005008" + std::string(std::size_t{20} * 5 * 8, 'b');
     const LevelMessage level{4, {"Big", ""}, text};
     const std::string bytes = encoded(level);
     EXPECT_EQ(bytes.find("cells " + text.substr(0, kLevelChunkBytes) + "\ncells " +

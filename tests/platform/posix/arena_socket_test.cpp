@@ -111,13 +111,13 @@ TEST_F(ArenaSocketTest, AFullConnectionTakesNothingAndDoesNotBlock) {
     const ArenaSocket client = connectArenaSocket(path);
     const ArenaSocket served = acceptArenaConnection(listener.fd);
     ASSERT_TRUE(served.open());
-    const std::string chunk(64 * 1024, 'x');
+    const std::string chunk(std::size_t{64} * 1024, 'x');
     std::size_t total = 0;
     SocketWrite written;
     do {
         written = writeArenaSocket(served.fd, chunk);
         total += written.count;
-    } while (written.count > 0 && total < 64 * 1024 * 1024);
+    } while (written.count > 0 && total < std::size_t{64} * 1024 * 1024);
     EXPECT_EQ(written.count, 0U) << "the client never reads: the socket fills";
     EXPECT_TRUE(written.error.empty());
     std::array<SocketWatch, 1> watch{SocketWatch{.fd = served.fd, .wantWrite = true}};

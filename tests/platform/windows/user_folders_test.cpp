@@ -19,8 +19,8 @@ TEST(UserFoldersWindows, SettingsRoamAndStateStaysOnTheMachine) {
     EXPECT_EQ(foldersFor({{"APPDATA", "C:\\Users\\ann\\AppData\\Roaming"},
                           {"LOCALAPPDATA", "C:\\Users\\ann\\AppData\\Local"}}),
               (UserFolders{"C:\\Users\\ann\\AppData\\Roaming\\brickstorm",
-                           "C:\\Users\\ann\\AppData\\Local\\brickstorm"}));
-    EXPECT_EQ(foldersFor({{"APPDATA", ""}}), (UserFolders{"", ""}));
+                           "C:\\Users\\ann\\AppData\\Local\\brickstorm", ""}));
+    EXPECT_EQ(foldersFor({{"APPDATA", ""}}), (UserFolders{"", "", ""}));
 }
 
 }  // namespace
