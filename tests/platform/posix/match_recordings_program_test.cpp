@@ -56,7 +56,7 @@ protected:
         if (ended) {
             match.end();
         }
-        const std::string path = folder.path() + "/" + name;
+        std::string path = folder.path() + "/" + name;
         std::string problem;
         const auto file = app::MatchRecordingFile::create(path, match.header(), problem);
         EXPECT_NE(file, nullptr) << problem;

@@ -128,7 +128,7 @@ std::string userName() {
 // example's login for the test's own user, with the program's path and the socket's put in.
 class SshServer {
 public:
-    SshServer(const std::string& folder, const std::string& command) : folder_(folder) {
+    SshServer(const std::string& folder, const std::string& command) : folder_(folder), port_(freePort()) {
         const std::string user = userName();
         makeKey(folder_ + "/host_key");
         makeKey(folder_ + "/user_key");
@@ -136,7 +136,6 @@ public:
         std::string login = fileText(BRICKSTORM_EXAMPLES "/ssh/brickstorm-arena.conf");
         replaceAll(login, "Match User arena", "Match User " + user);
         replaceAll(login, "/usr/local/bin/brickstorm --join /run/brickstorm/arena.sock", command);
-        port_ = freePort();
         std::ofstream(folder_ + "/sshd_config")
             << "Port " << port_ << "\nListenAddress 127.0.0.1\nHostKey " << folder_ << "/host_key\n"
             << "PidFile none\nAuthorizedKeysFile " << folder_ << "/authorized_keys\n"
