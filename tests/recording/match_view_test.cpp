@@ -39,7 +39,7 @@ protected:
         view.levels = match.levels;
     }
 
-    void tick(std::vector<ArenaKey> keys = {}, int count = 1) {
+    void tick(const std::vector<ArenaKey>& keys = {}, int count = 1) {
         for (int i = 0; i < count; ++i) {
             arenaTick(match, i == 0 ? keys : std::vector<ArenaKey>{});
         }
