@@ -105,7 +105,7 @@ TEST(NameLabelsTest, TheNameSitsRightAboveTheHeadInThePlayersHue) {
         ASSERT_EQ(placed.size(), 1U);
         const PlacedLabel& label = placed.front();
         const auto row = static_cast<std::size_t>(label.row);
-        const auto middle = static_cast<std::size_t>(label.column + 1);
+        const auto middle = static_cast<std::size_t>(label.column) + 1;
         EXPECT_EQ(
             std::string(frame.rows[row].begin() + label.column, frame.rows[row].begin() + label.column + 3),
             "dee");
@@ -155,7 +155,7 @@ TEST(NameLabelsTest, InPixelsTheNameGoesOnTheLineWhollyAboveTheHead) {
         const std::vector<PlacedLabel> placed = placeNameLabels(frame, view, tags, {}, 0.0, 2);
         ASSERT_EQ(placed.size(), 1U);
         const auto line = static_cast<std::size_t>(placed.front().row);
-        const auto middle = static_cast<std::size_t>(placed.front().column + 1);
+        const auto middle = static_cast<std::size_t>(placed.front().column) + 1;
         // The two pixel rows of the name's line are clear of the head; the line below shows it.
         EXPECT_NE(frame.rows[2 * line][middle], kFillTheta);
         EXPECT_NE(frame.rows[2 * line + 1][middle], kFillTheta);

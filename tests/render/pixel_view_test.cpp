@@ -149,9 +149,9 @@ double blockLuminance(const PixelPalette& palette, FaceKind kind, float depth) {
 // sides darker.
 TEST(PixelPalette, EachKindShowsItsHueShadedByItsSide) {
     struct Case {
-        FaceKind kind;
+        FaceKind kind = FaceKind::BlockSideX;
         Rgb nearest;
-        std::uint8_t basic;
+        std::uint8_t basic = 0;
     };
     constexpr Case kCases[] = {
         {FaceKind::BlockSideX, {170, 89, 60}, 9},        {FaceKind::BlockSideZ, {122, 105, 56}, 11},

@@ -64,11 +64,11 @@ TEST(PixelScreens, PixelsAreDrawnWhereTheConsoleShowsThemAndShadesElsewhere) {
     PictureLayout full;
     full.view = ViewStyle::Pixels;
     struct Case {
-        const char* name;
+        const char* name = "";
         std::optional<ColourDepth> colour;
-        bool halfBlocks;
+        bool halfBlocks = false;
         PictureLayout layout;
-        bool pixels;
+        bool pixels = false;
     };
     const Case cases[] = {
         {"coloured UTF-8, fitted", ColourDepth::Palette256, true, fitted, true},
