@@ -326,9 +326,9 @@ TEST_F(PictureConsoleTest, ALostPlainOutputIsNeverWrittenToAgain) {
 // The pixel view takes both colours of a cell and the half block, which only UTF-8 has.
 TEST_F(PictureConsoleTest, OnlyAColouredUtf8TerminalShowsHalfBlocks) {
     struct Case {
-        CellEncoder encode;
+        CellEncoder encode = nullptr;
         std::optional<ColourDepth> colour;
-        bool shows;
+        bool shows = false;
     };
     for (const Case& c :
          {Case{encodeUtf8Cell, ColourDepth::Palette256, true},
