@@ -56,11 +56,11 @@ struct QuadEdge {
     double rows;     // from corner i to the other, never zero
 };
 
-// The edges of a quad that cross any row: the first `count` of `edges`.
+// The edges of a quad that cross any row: the first `count` of `edges`. Only those are set, and
+// only they are read: clearing all four for every quad cost a tenth of the fill.
+// NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init)
 struct QuadEdges {
-    // Only the first `count` are set, and only they are read: clearing all four for every quad
-    // cost a tenth of the fill.
-    std::array<QuadEdge, 4> edges;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+    std::array<QuadEdge, 4> edges;
     std::size_t count = 0;
 };
 
