@@ -10,21 +10,10 @@
 #include "core/game_state.h"
 #include "sim/entity.h"
 #include "sim/player_model.h"
+#include "support/yard_level.h"
 
 namespace brickstorm {
 namespace {
-
-// A level 9 wide and 12 deep on a floor, its start at (4, 1, 0), an exit two cells ahead of it
-// and an enemy far off in a corner.
-std::string clientLevelText() {
-    constexpr std::size_t kWidth = 9;
-    constexpr std::size_t kLayer = kWidth * 12;
-    std::string ground(kLayer, '0');
-    ground[11 * kWidth + 4] = 'p';
-    ground[9 * kWidth + 4] = 'E';
-    ground[0] = 'e';
-    return "009003012" + std::string(kLayer, 'b') + ground + std::string(kLayer, '0');
-}
 
 // A real server object, and clients whose bytes go to it and come back from it at once, as a
 // connection that always keeps up would carry them.
@@ -32,7 +21,7 @@ class ArenaClientTest : public ::testing::Test {
 protected:
     explicit ArenaClientTest(ArenaMode mode = ArenaMode::Coop)
         : server(ArenaServerSettings{mode,
-                                     GameLevels({clientLevelText(), clientLevelText()},
+                                     GameLevels({testing::yardLevelText(), testing::yardLevelText()},
                                                 {{"The yard", "Mind the gap."}, {"The keep", ""}}),
                                      1, kMostArenaPlayers}) {}
 

@@ -10,21 +10,10 @@
 
 #include "arena/protocol_reader.h"
 #include "core/game_state.h"
+#include "support/yard_level.h"
 
 namespace brickstorm {
 namespace {
-
-// A level 9 wide and 12 deep on a floor, its start at (4, 1, 0), an exit two cells ahead of it,
-// and an enemy far off in a corner.
-std::string serverLevelText() {
-    constexpr std::size_t kWidth = 9;
-    constexpr std::size_t kLayer = kWidth * 12;
-    std::string ground(kLayer, '0');
-    ground[11 * kWidth + 4] = 'p';
-    ground[9 * kWidth + 4] = 'E';
-    ground[0] = 'e';  // (0, 1, 11)
-    return "009003012" + std::string(kLayer, 'b') + ground + std::string(kLayer, '0');
-}
 
 // One end of a connection as a client sees it: what it sends goes to the server at once, and
 // it reads what the server has queued only when the test says so.
@@ -74,8 +63,8 @@ public:
 class ArenaServerTest : public ::testing::Test {
 protected:
     explicit ArenaServerTest(ArenaMode mode = ArenaMode::Coop, std::int32_t mostPlayers = kMostArenaPlayers)
-        : server(
-              ArenaServerSettings{mode, GameLevels({serverLevelText(), serverLevelText()}), 1, mostPlayers}) {}
+        : server(ArenaServerSettings{mode, GameLevels({testing::yardLevelText(), testing::yardLevelText()}), 1,
+                                     mostPlayers}) {}
 
     FakeClient& client() { return *clients.emplace_back(std::make_unique<FakeClient>(server)); }
 
@@ -172,7 +161,7 @@ TEST_F(ArenaServerTest, EachLevelIsSentOnceBeforeItsFirstFrame) {
         std::vector<std::int32_t> levels;
         for (const ServerMessage& message : seen->got) {
             if (const auto* sent = std::get_if<LevelMessage>(&message)) {
-                EXPECT_EQ(sent->text, serverLevelText());
+                EXPECT_EQ(sent->text, testing::yardLevelText());
                 level = sent->number;
                 levels.push_back(level);
             } else if (const auto* frame = std::get_if<WorldFrame>(&message)) {
@@ -325,7 +314,7 @@ TEST_F(ArenaServerTest, AClientThatStopsReadingIsDroppedAfterTwoSecondsWithItsQu
     EXPECT_EQ(server.match().players.size(), 1U);
     // Its queue held its welcome, its level and at most one frame: newer frames replace unbegun
     // ones.
-    EXPECT_LT(mostPending, 400U + encoded(LevelMessage{1, {}, serverLevelText()}).size());
+    EXPECT_LT(mostPending, 400U + encoded(LevelMessage{1, {}, testing::yardLevelText()}).size());
 
     // The goodbye follows the part of the welcome begun; never read, it is given up in time.
     EXPECT_TRUE(closed().empty());
@@ -339,7 +328,8 @@ TEST_F(ArenaServerTest, AFrameBegunIsFinishedBeforeANewerOne) {
     ann.join("ann");
     ann.read();
     tick();
-    ann.read(encoded(LevelMessage{1, {}, serverLevelText()}).size() + 5);  // the level, then a frame begun
+    ann.read(encoded(LevelMessage{1, {}, testing::yardLevelText()}).size() +
+             5);  // the level, then a frame begun
     const std::string_view rest = server.pending(ann.id);
     ASSERT_FALSE(rest.empty());
     tick(3);

@@ -10,25 +10,14 @@
 #include "core/state_hash.h"
 #include "recording/match_replay.h"
 #include "support/scripted_match.h"
+#include "support/yard_level.h"
 
 namespace brickstorm {
 namespace {
 
 using testing::ScriptedMatch;
 
-// A level 9 wide and 12 deep on a floor, its start at (4, 1, 0), an exit two cells ahead of it,
-// and an enemy far off in a corner.
-std::string matchLevelText() {
-    constexpr std::size_t kWidth = 9;
-    constexpr std::size_t kLayer = kWidth * 12;
-    std::string ground(kLayer, '0');
-    ground[11 * kWidth + 4] = 'p';
-    ground[9 * kWidth + 4] = 'E';
-    ground[0] = 'e';
-    return "009003012" + std::string(kLayer, 'b') + ground + std::string(kLayer, '0');
-}
-
-GameLevels matchLevels() { return GameLevels({matchLevelText(), matchLevelText()}); }
+GameLevels matchLevels() { return GameLevels({testing::yardLevelText(), testing::yardLevelText()}); }
 
 MatchRecording read(const std::string& text) {
     MatchReadResult result = readMatchRecording(text);

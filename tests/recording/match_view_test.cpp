@@ -12,28 +12,19 @@
 #include "sim/player_model.h"
 #include "support/recording_console.h"
 #include "support/text_lines.h"
+#include "support/yard_level.h"
 
 namespace brickstorm {
 namespace {
-
-// A level 9 wide and 12 deep on a floor, its start at (4, 1, 0), an exit two cells ahead of it,
-// and an enemy far off in a corner.
-std::string viewLevelText() {
-    constexpr std::size_t kWidth = 9;
-    constexpr std::size_t kLayer = kWidth * 12;
-    std::string ground(kLayer, '0');
-    ground[11 * kWidth + 4] = 'p';
-    ground[9 * kWidth + 4] = 'E';
-    ground[0] = 'e';
-    return "009003012" + std::string(kLayer, 'b') + ground + std::string(kLayer, '0');
-}
 
 constexpr std::size_t kEnemyFaces = 6;                  // an enemy's model
 constexpr std::size_t kPlayerFaces = kPlayerFaceCount;  // another player's figure
 
 class MatchViewTest : public ::testing::Test {
 protected:
-    MatchViewTest() : match(startArena(ArenaMode::Coop, GameLevels({viewLevelText(), viewLevelText()}))) {
+    MatchViewTest()
+        : match(
+              startArena(ArenaMode::Coop, GameLevels({testing::yardLevelText(), testing::yardLevelText()}))) {
         addArenaPlayer(match, kAnn);
         addArenaPlayer(match, kBob);
         view.levels = match.levels;

@@ -20,22 +20,12 @@
 #include "tests/support/pty_session.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/vterm_screen.h"
+#include "tests/support/yard_level.h"
 
 namespace brickstorm {
 namespace {
 
 using testing::PtySession;
-
-// A floor 9 wide and 12 deep with no enemies, so that any figure drawn is a player: the start
-// in the near middle, the exit two cells ahead of it.
-std::string levelText(const std::string& name) {
-    constexpr std::size_t kWidth = 9;
-    constexpr std::size_t kLayer = kWidth * 12;
-    std::string ground(kLayer, '0');
-    ground[11 * kWidth + 4] = 'p';
-    ground[9 * kWidth + 4] = 'E';
-    return "# " + name + "\n009003012" + std::string(kLayer, 'b') + ground + std::string(kLayer, '0') + "\n";
-}
 
 // A player's figure's own characters, as a UTF-8 terminal shows them: no block and no enemy
 // is drawn with them.
@@ -51,8 +41,10 @@ bool showsAFigure(const std::string& window) {
 class JoinProgram : public ::testing::Test {
 protected:
     JoinProgram() {
-        std::ofstream(folder.path() + "/1.lvl") << levelText("The first yard");
-        std::ofstream(folder.path() + "/2.lvl") << levelText("The second yard");
+        std::ofstream(folder.path() + "/1.lvl")
+            << testing::yardLevelText({.name = "The first yard", .exitRow = 9, .enemies = {}});
+        std::ofstream(folder.path() + "/2.lvl")
+            << testing::yardLevelText({.name = "The second yard", .exitRow = 9, .enemies = {}});
     }
 
     std::unique_ptr<PtySession> start(std::vector<std::string> arguments,

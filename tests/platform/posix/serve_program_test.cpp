@@ -25,6 +25,7 @@
 #include "platform/arena_socket.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/yard_level.h"
 
 namespace brickstorm {
 namespace {
@@ -35,20 +36,6 @@ using Clock = std::chrono::steady_clock;
 // Generous: a loaded machine running the suite on two cores can be slow, and the wait ends as
 // soon as what it waits for has come.
 constexpr auto kPatience = 20s;
-
-// A level 9 wide and 12 deep on a floor, its start in the near middle, an exit far ahead, and
-// a row of enemies along the far wall to make the frames large.
-std::string levelText() {
-    constexpr std::size_t kWidth = 9;
-    constexpr std::size_t kLayer = kWidth * 12;
-    std::string ground(kLayer, '0');
-    ground[11 * kWidth + 4] = 'p';
-    ground[1 * kWidth + 4] = 'E';
-    for (std::size_t x = 0; x < kWidth; ++x) {
-        ground[x] = 'e';
-    }
-    return "009003012" + std::string(kLayer, 'b') + ground + std::string(kLayer, '0');
-}
 
 // A level 16 wide and deep whose far rows are full of enemies: each frame is several
 // kilobytes, so that a client that does not read fills its connection within a second.
@@ -261,7 +248,10 @@ private:
 
 class ServeProgram : public ::testing::Test {
 protected:
-    ServeProgram() { std::ofstream(level) << levelText(); }
+    ServeProgram() {
+        std::ofstream(level) << testing::yardLevelText(
+            {.name = "", .exitRow = 1, .enemies = {0, 1, 2, 3, 4, 5, 6, 7, 8}});
+    }
 
     std::vector<std::string> serveArguments() const { return {"--serve", level, "--socket", socketPath}; }
 

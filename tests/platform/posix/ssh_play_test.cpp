@@ -29,6 +29,7 @@
 #include "support/pty_session.h"
 #include "support/temp_folder.h"
 #include "support/vterm_screen.h"
+#include "support/yard_level.h"
 
 namespace brickstorm {
 namespace {
@@ -228,13 +229,7 @@ protected:
                 GTEST_SKIP() << tool << " is not installed (scripts/test installs OpenSSH)";
             }
         }
-        // 9 wide and 12 deep on a floor, its start near, its exit far, a row of enemies beyond.
-        constexpr std::size_t kWidth = 9;
-        constexpr std::size_t kLayer = kWidth * 12;
-        std::string ground(kLayer, '0');
-        ground[11 * kWidth + 4] = 'p';
-        ground[1 * kWidth + 4] = 'E';
-        std::ofstream(level) << "009003012" + std::string(kLayer, 'b') + ground + std::string(kLayer, '0');
+        std::ofstream(level) << testing::yardLevelText({.name = "", .exitRow = 1, .enemies = {}});
     }
 
     // The game of the level in the scratch folder, with its own settings and state folders: the
@@ -275,17 +270,6 @@ TEST_F(SshPlay, TheGameEndsWithItsConnectionAndGivesTheTerminalBack) {
     }
 }
 
-// A level named `name`: a floor 9 wide and 12 deep with no enemies, the start in the near
-// middle and the exit two cells ahead of it.
-std::string yardLevel(const std::string& name) {
-    constexpr std::size_t kWidth = 9;
-    constexpr std::size_t kLayer = kWidth * 12;
-    std::string ground(kLayer, '0');
-    ground[11 * kWidth + 4] = 'p';
-    ground[9 * kWidth + 4] = 'E';
-    return "# " + name + "\n009003012" + std::string(kLayer, 'b') + ground + std::string(kLayer, '0') + "\n";
-}
-
 // What a player's 80 x 24 window shows after `output`.
 std::string window(std::string_view output) {
     testing::VtermScreen screen(24, 80);
@@ -307,8 +291,10 @@ bool waitForWindow(const PtySession& player, const std::vector<std::string>& tex
 // logged in as the one account, play the levels together; one connection lost leaves the other
 // playing, and the server's end ends the other's game with the reason, its terminal given back.
 TEST_F(SshPlay, TwoPlayersJoinAMatchThroughTheExampleLogin) {
-    std::ofstream(folder.path() + "/1.lvl") << yardLevel("The first yard");
-    std::ofstream(folder.path() + "/2.lvl") << yardLevel("The second yard");
+    std::ofstream(folder.path() + "/1.lvl")
+        << testing::yardLevelText({.name = "The first yard", .exitRow = 9, .enemies = {}});
+    std::ofstream(folder.path() + "/2.lvl")
+        << testing::yardLevelText({.name = "The second yard", .exitRow = 9, .enemies = {}});
     const std::string socket = folder.path() + "/arena.sock";
     PtySession::Options serving;
     serving.program = BRICKSTORM_BINARY;
