@@ -137,13 +137,14 @@ void ServerLink::leave() {
     if (client_.ending()) {
         return;
     }
+    left_ = true;
     outgoing_ += ArenaClient::leaveLine();
     sendWaiting();
 }
 
 std::string ServerLink::ending() const {
     const std::lock_guard lock(stateLock_);
-    return client_.ending().value_or("");
+    return left_ ? std::string() : client_.ending().value_or("");
 }
 
 std::string ServerLink::caption() const {

@@ -60,7 +60,9 @@ public:
     // Says the player leaves, as far as the connection takes it now.
     void leave();
 
-    // The line that says why the match ended, without the program's name: empty while it goes on.
+    // The line that says why the match ended, without the program's name: empty while it goes on,
+    // and once the player has left: what the server does after that (its goodbye, the connection
+    // closed) is the leave's own answer, not news to end the program with.
     std::string ending() const;
     // What the window says under the picture: the players, and their scores in versus.
     std::string caption() const;
@@ -75,6 +77,7 @@ private:
     GameState& view_;
     std::mutex& stateLock_;
     std::string outgoing_;  // what the connection has not taken yet
+    bool left_ = false;     // the player has left
 };
 
 // --join: joins the match served at the socket the options name, plays it in the terminal and

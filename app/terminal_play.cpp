@@ -201,6 +201,9 @@ void watchMatchInTerminal(const MatchRecording& recording, ArenaState& match, co
 
 void playMatchInTerminal(ServerLink& link, const Options& options, GameState& view, std::mutex& stateLock) {
     const auto console = takeTerminal(options);
+    // Ctrl+C, SIGTERM and SIGHUP come to the key loop, so that the server hears the player leave:
+    // from before the first picture, since a player may leave as soon as anything is shown.
+    platform::deferEndingSignals(platform::EndingSignals::AskedToEndInOrder);
     // The window names the players, and in versus their kills and wins, on every picture.
     CaptionedConsole captioned(
         *console, [&] { return link.caption(); }, [] { return windowLinesNow(); });
@@ -226,8 +229,6 @@ void playMatchInTerminal(ServerLink& link, const Options& options, GameState& vi
                        // Drawn at the server's pace: a frame waits at most one tick to be shown,
                        // so that a key on another's terminal is seen here within two.
                        .framePeriod = kTickPeriod});
-    // Ctrl+C, SIGTERM and SIGHUP come to the key loop, so that the server hears the player leave.
-    platform::deferEndingSignals(platform::EndingSignals::AskedToEndInOrder);
     settings::KeyTranslator translator(options.keys);
     const KeysEnd end = GameRunner::playKeys([&](int code) {
         link.key(translator.translate(code));

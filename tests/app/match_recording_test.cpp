@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/temp_folder.h"
+#include "world/display_text.h"
 
 namespace brickstorm::app {
 namespace {
@@ -47,15 +48,18 @@ TEST_F(MatchRecordingFileTest, WritesTheHeaderThenTheLinesOnceASecond) {
     EXPECT_EQ(file->problem(), "");
 }
 
+// A device in its place is refused by the same check as a run's recording, which the POSIX tests
+// try with a device node made for them.
 TEST_F(MatchRecordingFileTest, OnlyARegularFileIsMadeARecording) {
     std::string problem;
-    EXPECT_EQ(MatchRecordingFile::create("/dev/null", header, problem), nullptr);
+    EXPECT_EQ(MatchRecordingFile::create(folder.path(), header, problem), nullptr);
     EXPECT_EQ(problem,
-              "brickstorm: /dev/null: a device, not a regular file: a recording is only written to a "
-              "regular file\n");
+              "brickstorm: " + escapedForDisplay(folder.path()) +
+                  ": a directory, not a regular file: a recording is only written to a regular file\n");
     problem.clear();
-    EXPECT_EQ(MatchRecordingFile::create(folder.path() + "/no/such/folder/m.rec", header, problem), nullptr);
-    EXPECT_TRUE(problem.starts_with("brickstorm: " + folder.path() + "/no/such/folder/m.rec: ")) << problem;
+    const std::string missing = folder.path() + "/no/such/folder/m.rec";
+    EXPECT_EQ(MatchRecordingFile::create(missing, header, problem), nullptr);
+    EXPECT_TRUE(problem.starts_with("brickstorm: " + escapedForDisplay(missing) + ": ")) << problem;
 }
 
 TEST_F(MatchRecordingFileTest, AMatchIsToldFromARunByItsFirstLine) {
