@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
@@ -28,6 +27,7 @@
 #include "render/pixel_picture.h"
 #include "render/scene.h"
 #include "terminal/output_encoding.h"
+#include "tools/number_arguments.h"
 #include "world/display_text.h"
 #include "world/level.h"
 #include "world/level_table.h"
@@ -40,15 +40,6 @@ constexpr std::string_view kUsage =
     "usage: brickstorm_capture_view COLUMNS LINES X Y Z YAW shades\n"
     "       brickstorm_capture_view COLUMNS LINES X Y Z YAW pixels FILE.png [SCALE]\n";
 constexpr double kCellAspect = 2.0;
-
-std::optional<double> parseNumber(std::string_view text) {
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
 
 FrameBuffer drawnFrame(const ViewSettings& view, Vec3 camera, double yaw) {
     FrameBuffer frame(view.columns, view.rows);
@@ -160,15 +151,12 @@ int main(int argc, char** argv) {
         std::cerr << kUsage;
         return 2;
     }
-    std::array<double, 6> numbers{};
-    for (std::size_t i = 0; i < numbers.size(); ++i) {
-        const auto number = parseNumber(argv[i + 1]);
-        if (!number) {
-            std::cerr << kUsage;
-            return 2;
-        }
-        numbers[i] = *number;
+    const auto read = tools::numberArguments<6>(argv);
+    if (!read) {
+        std::cerr << kUsage;
+        return 2;
     }
+    const std::array<double, 6>& numbers = *read;
     const auto columns = static_cast<std::int32_t>(numbers[0]);
     const auto lines = static_cast<std::int32_t>(numbers[1]);
     const Vec3 camera{numbers[2], numbers[3], numbers[4]};
@@ -179,7 +167,7 @@ int main(int argc, char** argv) {
     const FrameBuffer frame =
         drawnFrame(pixelView(ViewSettings{}, columns, lines, kCellAspect), camera, numbers[5]);
     constexpr double kLargestScale = 16.0;
-    const std::optional<double> scale = argc == 10 ? parseNumber(argv[9]) : 1.0;
+    const std::optional<double> scale = argc == 10 ? tools::numberArgument(argv[9]) : 1.0;
     if (!scale || *scale < 1.0 || *scale > kLargestScale) {
         std::cerr << kUsage;
         return 2;

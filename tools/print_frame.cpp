@@ -8,7 +8,6 @@
 // filled goes to standard error.
 
 #include <array>
-#include <charconv>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -18,6 +17,7 @@
 #include "render/frame_buffer.h"
 #include "render/level_geometry.h"
 #include "render/scene.h"
+#include "tools/number_arguments.h"
 #include "world/level.h"
 #include "world/level_table.h"
 
@@ -70,15 +70,6 @@ private:
     bool raw_;
 };
 
-std::optional<double> parseNumber(std::string_view text) {
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,15 +78,12 @@ int main(int argc, char** argv) {
         std::cerr << kUsage;
         return 2;
     }
-    std::array<double, 4> numbers{};
-    for (std::size_t i = 0; i < numbers.size(); ++i) {
-        const auto number = parseNumber(argv[i + 1]);
-        if (!number) {
-            std::cerr << kUsage;
-            return 2;
-        }
-        numbers[i] = *number;
+    const auto read = tools::numberArguments<4>(argv);
+    if (!read) {
+        std::cerr << kUsage;
+        return 2;
     }
+    const std::array<double, 4>& numbers = *read;
 
     const FaceList faces = buildLevelFaces(Level(levelTable()[0]));
     const std::vector<ScreenQuad> quads =
